@@ -1,0 +1,30 @@
+// The output channel layer: every character the interpreter prints goes through here to the
+// screen, the printer or the redirect files, as the output mask says.
+#pragma once
+#include <cstdint>
+#include <string_view>
+
+namespace kestra {
+struct Machine;
+}
+
+namespace kestra::exec {
+
+constexpr std::uint8_t kChannelScreen = 1;
+constexpr std::uint8_t kChannelPrinter = 2;
+
+/// Writes one character to every channel of the output mask.
+void putChar(Machine& m, std::uint8_t c);
+/// Writes the bytes of `text`.
+void putString(Machine& m, std::string_view text);
+/// CR LF.
+void newLine(Machine& m);
+/// CR LF unless the cursor is at the start of an empty line.
+void newLineIfNeeded(Machine& m);
+void putSpace(Machine& m);
+/// A line number right-aligned in 5 columns.
+void putLineNumber(Machine& m, std::uint16_t number);
+/// A number in plain decimal, no blanks.
+void putDecimal(Machine& m, std::uint32_t number);
+
+}  // namespace kestra::exec

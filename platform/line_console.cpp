@@ -1,0 +1,96 @@
+// Line mode: stdin lines are the captured screen lines, screen output goes to stdout with the
+// cursor column tracked as on an 80 x 25 screen.
+#include <cstdio>
+#include <string>
+
+#include "platform/console.h"
+
+namespace kestra::platform {
+namespace {
+
+constexpr int kColumns = 80;
+constexpr int kRows = 25;
+constexpr std::uint8_t kTab = 0x09;
+constexpr std::uint8_t kLineFeed = 0x0A;
+constexpr std::uint8_t kCarriageReturn = 0x0D;
+
+class LineConsole final : public Console {
+ public:
+  LineConsole() { std::setvbuf(stdout, nullptr, _IOFBF, 1 << 16); }
+  ~LineConsole() override { std::fflush(stdout); }
+
+  void putChar(std::uint8_t c) override {
+    if (c == kLineFeed) {
+      std::fputc('\n', stdout);
+      lineHasText_ = false;
+      // On the screen LF moves down without returning; a CR always comes with it in practice.
+      return;
+    }
+    if (c == kCarriageReturn) {
+      column_ = 0;
+      return;
+    }
+    if (c == kTab) {
+      const int stop = (column_ / 8 + 1) * 8;
+      if (stop >= kColumns) {
+        newLine();
+        return;
+      }
+      while (column_ < stop) printable(' ');
+      return;
+    }
+    if (c < 0x20 || c == 0x7F) return;  // other control codes act only on the screen
+    printable(c);
+  }
+
+  int column() const override { return column_; }
+  bool atLineStart() const override { return column_ == 0 && !lineHasText_; }
+
+  std::optional<std::string> readLine() override {
+    std::fflush(stdout);
+    std::string line;
+    int c;
+    bool any = false;
+    while ((c = std::fgetc(stdin)) != EOF) {
+      any = true;
+      if (c == '\n') break;
+      line.push_back(static_cast<char>(c));
+    }
+    if (!any) return std::nullopt;
+    while (!line.empty() && (line.back() == ' ' || line.back() == '\r')) line.pop_back();
+    return line;
+  }
+
+  int readKey(bool /*wait*/) override {
+    std::fflush(stdout);
+    const int c = std::fgetc(stdin);
+    if (c == EOF) return kEndOfInput;
+    return c == '\n' ? kCarriageReturn : c;
+  }
+
+  int peekControlKey() override { return kNoKey; }
+  void flush() override { std::fflush(stdout); }
+  int columns() const override { return kColumns; }
+  int rows() const override { return kRows; }
+
+ private:
+  void printable(std::uint8_t c) {
+    std::fputc(c, stdout);
+    lineHasText_ = true;
+    if (++column_ == kColumns) column_ = 0;  // wraps on the screen; stdout keeps one line
+  }
+  void newLine() {
+    std::fputc('\n', stdout);
+    column_ = 0;
+    lineHasText_ = false;
+  }
+
+  int column_ = 0;
+  bool lineHasText_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<Console> makeLineConsole() { return std::make_unique<LineConsole>(); }
+
+}  // namespace kestra::platform

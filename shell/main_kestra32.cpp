@@ -1,0 +1,4 @@
+// The program kestra32: the common interpreter with its two build switches.
+#include "shell/startup.h"
+
+int main(int argc, char** argv) { return kestra::runInterpreter(kestra::kStandard32, argc, argv); }

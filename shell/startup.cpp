@@ -1,0 +1,144 @@
+#include "shell/startup.h"
+
+#include <cstdlib>
+#include <string>
+
+#include "exec/channels.h"
+#include "exec/run_state.h"
+#include "exec/variables.h"
+#include "platform/break_signal.h"
+#include "platform/host_files.h"
+#include "shell/command_loop.h"
+#include "shell/machine.h"
+#include "text/program_store.h"
+
+namespace kestra {
+namespace {
+
+constexpr const char* kConstantsFileName = "ZQCONST7.DAT";
+constexpr std::size_t kConstantsMinBytes = 32222;
+constexpr std::size_t kConstantsEndMarkerA = 0x5140;
+constexpr std::size_t kConstantsEndMarkerB = 0x7DDC;
+constexpr std::size_t kConstantsFirstPrime = 0x1E24;
+/// Environment variable naming the directory that stands for drive A.
+constexpr const char* kDriveAVariable = "KESTRA_DRIVE_A";
+
+/// Prints a start-up failure as the screen shows it: LF, LF, 20 blanks, the message, CR LF.
+[[noreturn]] void failStartup(Machine& m, std::string_view message) {
+  exec::putString(m, "\n\n                    ");
+  exec::putString(m, message);
+  exec::newLine(m);
+  exitInterpreter(m, 1);
+}
+
+std::uint16_t wordAt(const std::vector<unsigned char>& image, std::size_t pos) {
+  return static_cast<std::uint16_t>(image[pos] | (image[pos + 1] << 8));
+}
+
+/// Looks for the constants file next to the program, in the current directory, then on drive A.
+std::optional<std::vector<unsigned char>> loadConstantsImage() {
+  std::vector<std::string> places;
+  const std::string own = platform::executableDirectory();
+  if (!own.empty()) places.push_back(own + kConstantsFileName);
+  places.push_back(kConstantsFileName);
+  if (auto driveA = platform::environment(kDriveAVariable)) places.push_back(*driveA + "/" + kConstantsFileName);
+  for (const auto& place : places) {
+    if (auto image = platform::readFileBounded(place, kConstantsBytes)) return image;
+  }
+  return std::nullopt;
+}
+
+std::uint32_t workSpaceBytes() {
+  const auto setting = platform::environment(kWorkSpaceVariable);
+  if (!setting) return kDefaultWorkSpaceBytes;
+  char* end = nullptr;
+  const unsigned long long v = std::strtoull(setting->c_str(), &end, 10);
+  if (end == setting->c_str()) return kDefaultWorkSpaceBytes;
+  return static_cast<std::uint32_t>(std::min<unsigned long long>(v, kMaxWorkSpaceBytes));
+}
+
+void fillMachineStack(Machine& m) {
+  for (std::uint16_t i = 0; i < kMachineStackFillWords; ++i) {
+    m.setDataWord(static_cast<std::uint16_t>(m.layout.machineStack + 2 * i), kMachineStackPattern);
+  }
+}
+
+void printWordsLine(Machine& m) {
+  exec::putString(m, "Words for long variables ");
+  exec::putDecimal(m, m.settings.wordSetting);
+  exec::putString(m, " (Words for internal calculation ");
+  exec::putDecimal(m, m.config.wordLimit);
+  exec::putString(m, ")");
+  exec::newLine(m);
+}
+
+}  // namespace
+
+std::string programStartLine(const std::vector<std::string_view>& args) {
+  std::string tail;
+  for (auto arg : args) {
+    tail += ' ';
+    tail += arg;
+  }
+  const auto stop = tail.find_first_of("\".");
+  if (stop != std::string::npos && tail[stop] == '.' && stop + 2 < tail.size() &&
+      (tail[stop + 1] | 0x20) == 'z' && (tail[stop + 2] | 0x20) == 'q') {
+    tail.insert(0, "run\"");
+  }
+  return tail;
+}
+
+bool constantsImageValid(const std::vector<unsigned char>& image) {
+  if (image.size() < kConstantsMinBytes) return false;
+  return wordAt(image, kConstantsEndMarkerA) == 0 && wordAt(image, kConstantsEndMarkerB) == 0 &&
+         wordAt(image, kConstantsFirstPrime) == 2;
+}
+
+int runInterpreter(const BuildConfig& config, int argc, char** argv) {
+  auto machine = std::make_unique<Machine>();
+  Machine& m = *machine;
+  m.config = config;
+  m.layout = dataLayout(config);
+  m.console = platform::makeLineConsole();
+
+  std::vector<std::string_view> args(argv + 1, argv + argc);
+  const std::string startLine = programStartLine(args);
+  platform::installBreakHandler();
+
+  const auto plan = planMemory(config, workSpaceBytes());
+  if (!plan) failStartup(m, "Give me enough memory.");
+  m.plan = *plan;
+  fillMachineStack(m);
+
+  const auto image = loadConstantsImage();
+  if (!image || !constantsImageValid(*image)) failStartup(m, "ZQCONST7.DAT is needed.");
+  std::copy(image->begin(), image->end(), m.mem.at(m.plan.constantsSeg, 0));
+
+  exec::resetVariables(m);
+  exec::resetRunState(m);
+  m.settings.wordSetting = config.wordLimit;
+  printWordsLine(m);
+  text::resetProgramStore(m);
+  m.outputMask = exec::kChannelScreen;
+
+  if (startLine.empty()) {
+    exec::putChar(m, '\r');
+    exec::putString(m, "Usable text area  = ");
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "%5u", static_cast<unsigned>(text::freeTextBytes(m)));
+    exec::putString(m, buf);
+    exec::putString(m, " bytes");
+    exec::newLine(m);
+    commandLoop(m, std::nullopt);
+  } else {
+    commandLoop(m, startLine);
+  }
+  exitInterpreter(m, 0);
+}
+
+void exitInterpreter(Machine& m, int status) {
+  m.console->flush();
+  std::exit(status);
+}
+
+}  // namespace kestra

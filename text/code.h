@@ -1,0 +1,170 @@
+// Token values and the layout of a coded line: the bytes that programs are stored, run and saved in.
+#pragma once
+#include <cstdint>
+
+namespace kestra::text {
+
+/// Layout of a stored line: link word, line number word, indent byte, code, CR.
+constexpr std::uint16_t kLinkOffset = 0;
+constexpr std::uint16_t kLineNumberOffset = 2;
+constexpr std::uint16_t kIndentOffset = 4;
+constexpr std::uint16_t kCodeOffset = 5;
+constexpr std::uint8_t kCR = 0x0D;
+constexpr std::uint8_t kMinIndent = 3;
+constexpr std::uint8_t kMaxIndent = 255;
+/// Largest coded line (link, number, indent, code, CR) and the longest direct-mode code.
+constexpr std::uint16_t kCodedLineBytes = 1088;
+constexpr std::uint16_t kDirectCodeBytes = 396;
+
+/// First bytes of tokens (one-byte tokens of tables A and B, prefixes and literal forms).
+namespace tok {
+// Prefix of a table C keyword; the next byte is its token.
+constexpr std::uint8_t kTableC = 0x80;
+// Variable references: type byte, length byte, name.
+constexpr std::uint8_t kShortVar = 0x81;
+constexpr std::uint8_t kShortArray = 0x82;
+constexpr std::uint8_t kLongVar = 0x83;
+constexpr std::uint8_t kLongArray = 0x84;
+constexpr std::uint8_t kFullVar = 0x85;
+constexpr std::uint8_t kFullArray = 0x86;
+// Table A.
+constexpr std::uint8_t kGoto = 0x87;
+constexpr std::uint8_t kGosub = 0x88;
+constexpr std::uint8_t kFor = 0x89;
+constexpr std::uint8_t kTo = 0x8A;
+constexpr std::uint8_t kStep = 0x8B;
+constexpr std::uint8_t kNext = 0x8C;
+constexpr std::uint8_t kIf = 0x8D;
+constexpr std::uint8_t kThen = 0x8E;
+constexpr std::uint8_t kElse = 0x8F;
+constexpr std::uint8_t kWhile = 0x90;
+constexpr std::uint8_t kWend = 0x91;
+constexpr std::uint8_t kRepeat = 0x92;
+constexpr std::uint8_t kUntil = 0x93;
+constexpr std::uint8_t kCancel = 0x94;
+constexpr std::uint8_t kReturn = 0x95;
+constexpr std::uint8_t kStop = 0x96;
+constexpr std::uint8_t kEndif = 0x97;
+constexpr std::uint8_t kRem = 0x98;
+constexpr std::uint8_t kPrint = 0x99;
+constexpr std::uint8_t kLprint = 0x9A;
+constexpr std::uint8_t kRead = 0x9B;
+constexpr std::uint8_t kData = 0x9C;
+constexpr std::uint8_t kRestore = 0x9D;
+constexpr std::uint8_t kImagUnit = 0x9E;  // #i
+constexpr std::uint8_t kWord = 0x9F;
+constexpr std::uint8_t kInc = 0xA0;
+constexpr std::uint8_t kDec = 0xA1;
+constexpr std::uint8_t kBlock = 0xA2;
+constexpr std::uint8_t kRes = 0xA3;
+constexpr std::uint8_t kDim = 0xA4;
+constexpr std::uint8_t kSwap = 0xA5;
+constexpr std::uint8_t kReduce = 0xA6;
+constexpr std::uint8_t kInput = 0xA7;
+constexpr std::uint8_t kClr = 0xA8;
+constexpr std::uint8_t kPoint = 0xA9;
+constexpr std::uint8_t kErase = 0xAA;
+constexpr std::uint8_t kNop = 0xAB;
+constexpr std::uint8_t kLocate = 0xAC;
+constexpr std::uint8_t kLlocate = 0xAD;
+constexpr std::uint8_t kCall = 0xAE;
+constexpr std::uint8_t kElseif = 0xAF;
+constexpr std::uint8_t kElseifCondition = 0xB0;  // no spelling: the `if` half of `elseif`
+constexpr std::uint8_t kStrinput = 0xB1;
+constexpr std::uint8_t kTableD = 0xB2;  // prefix of a table D keyword
+constexpr std::uint8_t kFn = 0xB3;
+constexpr std::uint8_t kNeg = 0xB4;
+constexpr std::uint8_t kNot = 0xB5;
+constexpr std::uint8_t kJump = 0xB6;
+constexpr std::uint8_t kPower2 = 0xB7;  // **
+constexpr std::uint8_t kLoop = 0xB8;
+constexpr std::uint8_t kEndloop = 0xB9;
+constexpr std::uint8_t kLocal = 0xBA;
+constexpr std::uint8_t kHex = 0xBB;  // 0x
+constexpr std::uint8_t kEval = 0xBC;
+constexpr std::uint8_t kEvalEnd = 0xBD;  // no spelling: ends text run by eval(
+constexpr std::uint8_t kOr = 0xBE;
+constexpr std::uint8_t kEnd = 0xBF;
+constexpr std::uint8_t kAnd = 0xC5;
+constexpr std::uint8_t kGraph = 0xC6;  // graphics keywords 0xC6..0xCE
+constexpr std::uint8_t kPaint = 0xCE;
+// Table B.
+constexpr std::uint8_t kColon = 0xC0;
+constexpr std::uint8_t kSemicolon = 0xC1;
+constexpr std::uint8_t kComma = 0xC2;
+constexpr std::uint8_t kDotDot = 0xC3;
+constexpr std::uint8_t kEq = 0xD1;
+constexpr std::uint8_t kGt = 0xD2;
+constexpr std::uint8_t kGe = 0xD3;
+constexpr std::uint8_t kLt = 0xD4;
+constexpr std::uint8_t kLe = 0xD5;
+constexpr std::uint8_t kNe = 0xD6;
+constexpr std::uint8_t kPlus = 0xDD;
+constexpr std::uint8_t kMinus = 0xDE;
+constexpr std::uint8_t kTimes = 0xE5;
+constexpr std::uint8_t kSlash = 0xE6;
+constexpr std::uint8_t kAt = 0xE7;
+constexpr std::uint8_t kBackslash = 0xE8;
+constexpr std::uint8_t kRatio = 0xE9;  // //
+constexpr std::uint8_t kCaret = 0xEF;
+// Literal and reference forms.
+constexpr std::uint8_t kZero = 0xF0;
+constexpr std::uint8_t kWordInt = 0xF1;      // 16-bit integer or line number
+constexpr std::uint8_t kLongInt = 0xF2;      // count word, then words
+constexpr std::uint8_t kResolvedLine = 0xF4; // position of the target line's code
+constexpr std::uint8_t kLabel = 0xF5;        // length, name, slot
+constexpr std::uint8_t kResolvedLabel = 0xF6;
+constexpr std::uint8_t kQuote = 0x22;
+constexpr std::uint8_t kFractionMark = 0x2E;  // `.`
+}  // namespace tok
+
+/// Table C tokens (coded behind tok::kTableC).
+namespace tokc {
+constexpr std::uint8_t kList = 0x80;
+constexpr std::uint8_t kLlist = 0x81;
+constexpr std::uint8_t kRun = 0x82;
+constexpr std::uint8_t kDelete = 0x83;
+constexpr std::uint8_t kRenum = 0x84;
+constexpr std::uint8_t kSave = 0x85;
+constexpr std::uint8_t kLoad = 0x86;
+constexpr std::uint8_t kAsave = 0x87;
+constexpr std::uint8_t kDir = 0x88;
+constexpr std::uint8_t kVxref = 0x89;
+constexpr std::uint8_t kLvxref = 0x8A;
+constexpr std::uint8_t kVlist = 0x8B;
+constexpr std::uint8_t kLvlist = 0x8C;
+constexpr std::uint8_t kSystem = 0x8D;
+constexpr std::uint8_t kNew = 0x8E;
+constexpr std::uint8_t kVchg = 0x8F;
+constexpr std::uint8_t kRevive = 0x90;
+constexpr std::uint8_t kAppend = 0x91;
+constexpr std::uint8_t kEdit = 0x97;
+constexpr std::uint8_t kDate = 0x99;
+constexpr std::uint8_t kTime = 0x9A;
+constexpr std::uint8_t kTron = 0x9D;
+constexpr std::uint8_t kTroff = 0x9E;
+constexpr std::uint8_t kCont = 0x9F;
+constexpr std::uint8_t kXref = 0xA2;
+constexpr std::uint8_t kLxref = 0xA3;
+constexpr std::uint8_t kBeep = 0xA4;
+constexpr std::uint8_t kFree = 0xA7;
+constexpr std::uint8_t kAuto = 0xA9;
+constexpr std::uint8_t kSkip = 0xAC;
+constexpr std::uint8_t kAndBlock = 0xE7;  // and{ : a slot follows
+constexpr std::uint8_t kOrBlock = 0xE8;   // or{ : a slot follows
+constexpr std::uint8_t kPi = 0xCD;
+}  // namespace tokc
+
+/// Table D tokens (coded behind tok::kTableD).
+namespace tokd {
+constexpr std::uint8_t kDefseg = 0x82;
+constexpr std::uint8_t kPoke = 0x83;
+constexpr std::uint8_t kPokew = 0x84;
+constexpr std::uint8_t kOn = 0x8C;
+constexpr std::uint8_t kError = 0x8D;
+constexpr std::uint8_t kPokes = 0x8E;
+constexpr std::uint8_t kPause = 0x93;
+constexpr std::uint8_t kSchool = 0x94;
+}  // namespace tokd
+
+}  // namespace kestra::text
