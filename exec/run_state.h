@@ -5,6 +5,7 @@
 namespace kestra::exec {
 
 struct RunState {
+  std::uint16_t pc = 0;  // execution position: offset of the next code byte in the main data area
   std::uint16_t errorHandler = 0;  // 0: none
   std::uint16_t errorLine = 0;     // current error line
 };

@@ -22,14 +22,15 @@ constexpr std::uint16_t kMachineStackFillWords = 255;
 constexpr std::uint16_t kMachineStackPattern = 0x2671;
 
 /// Offsets inside the main data area (all 16-bit positions of code and stack live here).
-/// From the top down: machine stack, coded line buffer, input line buffer, direct line, `res`
-/// slot; the calculation stack grows down from the `res` slot. The text area start is chosen so
-/// that an empty program leaves exactly 50 (large build 30) calculation-stack slots.
+/// The direct line lies below the text area, so "before the text area" means direct mode. From the
+/// top down: machine stack, coded line buffer, input line buffer, `res` slot; the calculation stack
+/// grows down from the `res` slot. The text area start is chosen so that an empty program leaves
+/// exactly 50 (large build 30) calculation-stack slots.
 struct DataLayout {
+  std::uint16_t directLine;    // length word, up to 396 bytes of code, zero word
   std::uint16_t textStart;
   std::uint16_t textCapacity;  // bytes the text, with its end marker, may occupy
   std::uint16_t resSlot;
-  std::uint16_t directLine;    // length word, up to 396 bytes of code, zero word
   std::uint16_t inputBuffer;   // 1 088 bytes
   std::uint16_t codedBuffer;   // 1 088 bytes
   std::uint16_t machineStack;  // lowest address of the top 512 bytes
@@ -38,14 +39,13 @@ struct DataLayout {
 /// The data-area layout of a build.
 constexpr DataLayout dataLayout(const BuildConfig& config) {
   constexpr std::uint16_t kLineBuffer = 1088;
-  constexpr std::uint16_t kDirectLineBytes = 2 + 396 + 2;
   DataLayout d{};
+  d.directLine = 0x1000;
   d.machineStack = static_cast<std::uint16_t>(0x10000 - kMachineStackBytes);
   d.codedBuffer = static_cast<std::uint16_t>(d.machineStack - kLineBuffer);
   d.inputBuffer = static_cast<std::uint16_t>(d.codedBuffer - kLineBuffer);
-  d.directLine = static_cast<std::uint16_t>(d.inputBuffer - kDirectLineBytes);
-  d.resSlot = static_cast<std::uint16_t>(d.directLine - config.slotBytes());
-  d.textStart = config.large() ? 0x1C00 : 0x1400;
+  d.resSlot = static_cast<std::uint16_t>(d.inputBuffer - config.slotBytes());
+  d.textStart = config.large() ? 0x1C00 : 0x1500;
   d.textCapacity = config.large() ? 37953 : 39937;
   return d;
 }
