@@ -12,6 +12,7 @@
 #include "platform/real_memory.h"
 #include "shell/build_config.h"
 #include "shell/memory_plan.h"
+#include "shell/shell_state.h"
 #include "text/program_store.h"
 
 namespace kestra {
@@ -28,6 +29,7 @@ struct Machine {
   text::ProgramStore store;
   exec::VariableTable vars;
   exec::RunState run;
+  ShellState shell;
   std::uint8_t outputMask = 1;  // 1 screen, 2 printer, 4 and 8 redirect files, 16 numbered file
 
   /// Host pointer to an offset in the main data area.
