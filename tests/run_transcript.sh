@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs one transcript: feeds NAME.in to the program in line mode and compares stdout with NAME.out.
 # Optional files beside it: NAME.PROGRAM.out (output expected from that program only), NAME.args
-# (the command line), NAME.env (lines VAR=value), NAME.status (the expected exit status, default 0).
+# (the command line, one argument per line), NAME.env (lines VAR=value), NAME.status (the expected exit status, default 0; NAME.PROGRAM.status for one program).
 # The program runs in an empty scratch directory; ZQCONST7.DAT is found next to the program.
 set -u
 prog=$1
@@ -12,8 +12,9 @@ expected=$base.out
 [ -f "$base.$name.out" ] && expected=$base.$name.out
 want_status=0
 [ -f "$base.status" ] && want_status=$(cat "$base.status")
+[ -f "$base.$name.status" ] && want_status=$(cat "$base.$name.status")
 args=()
-[ -f "$base.args" ] && read -r -a args < "$base.args"
+[ -f "$base.args" ] && mapfile -t args < "$base.args"
 envs=()
 [ -f "$base.env" ] && mapfile -t envs < "$base.env"
 
