@@ -1,8 +1,22 @@
-// The calculation stack: full-size slots growing down from the `res` slot towards the program text.
+// The calculation stack: full-size slots growing down from the `res` slot towards the program text,
+// and the evaluator's byte stack of pending operators.
 #pragma once
+#include <array>
 #include <cstdint>
 
+#include "numbers/value.h"
+
+namespace kestra {
+struct Machine;
+}
+
 namespace kestra::numbers {
+
+/// Capacity of the operator stack in bytes; beyond it an expression is "Calculation stack full".
+constexpr std::uint16_t kOperatorStackBytes = 4096;
+/// Deepest nesting of evaluations (parentheses, function arguments) before "Calculation stack
+/// full"; above the longest coded line, so only runaway nesting across lines reaches it.
+constexpr std::uint16_t kMaxNesting = 1200;
 
 /// Positions are offsets in the main data area. The slot at `bottom` holds `res` and is never
 /// part of the stack; the stack is empty when `top == bottom`.
@@ -10,6 +24,42 @@ struct CalcStack {
   std::uint16_t top = 0;
   std::uint16_t bottom = 0;
   std::uint16_t floor = 0;  // lowest address a slot may start at: text end plus one slot
+  std::uint16_t slotBytes = 0;
+  std::uint16_t opDepth = 0;  // bytes used in `ops`
+  std::uint16_t nesting = 0;  // evaluations in progress
+  std::array<std::uint8_t, kOperatorStackBytes> ops{};
 };
+
+/// Empties the calculation stack and the operator stack and recomputes the floor from the text
+/// end. `res` is left as it is.
+void resetCalcStack(Machine& m);
+/// Recomputes the floor after the program text changed size (m.store.textEnd moved).
+void recomputeFloor(Machine& m);
+
+/// Lowers the top by one slot and returns the new top slot's offset (contents undefined).
+/// Raises Msg::CalcStackFull when the slot would lie below the floor.
+std::uint16_t pushSlot(Machine& m);
+/// Pop for a binary operator: returns the offset of the right operand (the old top, still
+/// readable until the next push); the left operand's slot becomes the top. Raises
+/// Msg::SystemError when the stack holds fewer than two values.
+std::uint16_t popForBinary(Machine& m);
+/// Raises the top by one slot. Raises Msg::SystemError on an empty stack.
+void drop(Machine& m);
+/// Raises Msg::CalcStackFull unless `k` free slots fit between the top and the floor.
+void checkScratch(Machine& m, unsigned k);
+/// Offset of the `i`-th free slot below the top (i >= 1), for scratch use after checkScratch.
+std::uint16_t scratchSlot(const Machine& m, unsigned i);
+/// Number of values on the stack.
+unsigned depth(const Machine& m);
+
+/// The top value, the value `i` slots above the top, and `res` (the bottom slot).
+ValueRef topValue(Machine& m);
+ValueRef valueAt(Machine& m, std::uint16_t offset);
+ValueRef resValue(Machine& m);
+
+/// Pushes a copy of `v` (Msg::CalcStackFull as pushSlot).
+void pushValue(Machine& m, ConstValueRef v);
+/// Pushes a one-word-or-shorter integer given by sign and magnitude (0..65535).
+void pushWord(Machine& m, std::uint16_t magnitude, bool negative = false);
 
 }  // namespace kestra::numbers

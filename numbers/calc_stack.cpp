@@ -1,0 +1,74 @@
+#include "numbers/calc_stack.h"
+
+#include "shell/machine.h"
+#include "shell/messages.h"
+
+namespace kestra::numbers {
+
+void recomputeFloor(Machine& m) {
+  m.calc.slotBytes = m.config.slotBytes();
+  m.calc.floor = static_cast<std::uint16_t>(m.store.textEnd + m.calc.slotBytes);
+}
+
+void resetCalcStack(Machine& m) {
+  recomputeFloor(m);
+  m.calc.bottom = m.layout.resSlot;
+  m.calc.top = m.calc.bottom;
+  m.calc.opDepth = 0;
+  m.calc.nesting = 0;
+}
+
+std::uint16_t pushSlot(Machine& m) {
+  // Signed arithmetic: a top near the floor must not wrap below offset 0.
+  const int next = int{m.calc.top} - int{m.calc.slotBytes};
+  if (next < int{m.calc.floor}) raise(Msg::CalcStackFull);
+  m.calc.top = static_cast<std::uint16_t>(next);
+  return m.calc.top;
+}
+
+std::uint16_t popForBinary(Machine& m) {
+  const std::uint16_t right = m.calc.top;
+  if (int{right} + 2 * int{m.calc.slotBytes} > int{m.calc.bottom}) raise(Msg::SystemError);
+  m.calc.top = static_cast<std::uint16_t>(right + m.calc.slotBytes);
+  return right;
+}
+
+void drop(Machine& m) {
+  if (m.calc.top >= m.calc.bottom) raise(Msg::SystemError);
+  m.calc.top = static_cast<std::uint16_t>(m.calc.top + m.calc.slotBytes);
+}
+
+void checkScratch(Machine& m, unsigned k) {
+  if (int{m.calc.top} - int(k) * int{m.calc.slotBytes} < int{m.calc.floor}) raise(Msg::CalcStackFull);
+}
+
+std::uint16_t scratchSlot(const Machine& m, unsigned i) {
+  return static_cast<std::uint16_t>(m.calc.top - i * m.calc.slotBytes);
+}
+
+unsigned depth(const Machine& m) {
+  return m.calc.slotBytes == 0 ? 0u : (m.calc.bottom - m.calc.top) / m.calc.slotBytes;
+}
+
+ValueRef topValue(Machine& m) { return ValueRef(m.data(m.calc.top)); }
+ValueRef valueAt(Machine& m, std::uint16_t offset) { return ValueRef(m.data(offset)); }
+ValueRef resValue(Machine& m) { return ValueRef(m.data(m.layout.resSlot)); }
+
+void pushValue(Machine& m, ConstValueRef v) {
+  // A slot holds the word limit plus the header; nothing longer may be copied into one.
+  if (v.length() > m.config.wordLimit) raise(Msg::Overflow);
+  const std::uint16_t slot = pushSlot(m);
+  ValueRef(m.data(slot)).assign(v);
+}
+
+void pushWord(Machine& m, std::uint16_t magnitude, bool negative) {
+  ValueRef v(m.data(pushSlot(m)));
+  if (magnitude == 0) {
+    v.setZero();
+    return;
+  }
+  v.setHeader(makeHeader(Type::Integer, 1, negative));
+  v.setWord(0, magnitude);
+}
+
+}  // namespace kestra::numbers
