@@ -1,0 +1,46 @@
+// Statements that move the execution position: jumps, routines without parameters, the loops and
+// `if`. Structured statements cache their partner's position in the slot after their token.
+#pragma once
+#include <cstdint>
+
+namespace kestra {
+struct Machine;
+}
+
+namespace kestra::exec {
+
+/// `goto` line | label.
+void execGoto(Machine& m);
+/// `gosub` line | label: pushes a routine frame ("Loop too complicated/illegal" beyond 60).
+void execGosub(Machine& m);
+/// `return`: "No gosub" without a frame. Ends the nested execution of a `fn` routine.
+bool execReturn(Machine& m);
+/// `for` v `=` a `to` b [`step` s]; `next` [v]; `cancel for` {`, for`}.
+bool execFor(Machine& m);
+void execNext(Machine& m);
+void execCancel(Machine& m);
+/// `while` [`not`] c / `wend`; `repeat` / `until` [`not`] c; `loop` / `endloop`; `jump` / `**`.
+void execWhile(Machine& m);
+void execWend(Machine& m);
+void execRepeat(Machine& m);
+void execUntil(Machine& m);
+void execLoop(Machine& m);
+void execEndloop(Machine& m);
+void execJump(Machine& m);
+/// `if` [`not`] c (also the condition half of `elseif`), `then`, `else` / `elseif` reached at the
+/// end of a branch that ran.
+void execIf(Machine& m);
+void execThen(Machine& m);
+void execElse(Machine& m);
+
+/// Follows a line reference at `m.run.pc` (0xF1 line number, 0xF4 resolved line, 0xF5/0xF6 label),
+/// resolving it in place. Raises "Undefined line number/label"; `other` for any other token.
+void jumpToTarget(Machine& m, int other);
+/// Position where a jump target at `pos` leads, resolving it in place; `end` receives the position
+/// after the reference. Raises as jumpToTarget. `lineStart` tells whether it is a line (entry A).
+std::uint16_t resolveTarget(Machine& m, std::uint16_t pos, std::uint16_t& end, bool& lineStart, int other);
+
+/// The test of `end`: raises "No return" for a routine frame, "No for(next)" for a loop frame.
+void checkNoOpenFrames(Machine& m);
+
+}  // namespace kestra::exec

@@ -1,0 +1,56 @@
+// Statements that start, stop, continue and end a run, the trace, and the small statements that
+// the dispatcher owns: `nop`, `rem`, `data`, `pause`, `beep`, `defseg`, `poke`, `pokew`, `pokes`,
+// `out`. Handlers follow the dispatcher's contract (exec/dispatcher.h); those that can end the
+// dispatch loop are steps (exec/statement_table.h).
+#pragma once
+#include <cstdint>
+
+namespace kestra {
+struct Machine;
+}
+
+namespace kestra::exec {
+
+/// `run` without a file: resets and links the program and runs it from its first line.
+/// Raises "Cannot do" inside a program.
+bool execRun(Machine& m);
+/// `stop`: records the continuation after the token and prints "Break" (" in " N in a program).
+bool execStop(Machine& m);
+/// `cont`: resumes a stopped program. Raises "Cannot do" without a continuation.
+bool execCont(Machine& m);
+/// `end`, also reached by running off the last line. Raises "No return" / "No for(next)" for open
+/// frames.
+bool execEnd(Machine& m);
+/// CR: the end of a line; goes on with the next line or ends the direct line or the program.
+bool execEndOfLine(Machine& m);
+/// `data`: skips the rest of the line, then ends it.
+bool execData(Machine& m);
+/// `rem`: passes the whole block of remark lines that starts here in one step.
+bool execRem(Machine& m);
+
+/// `tron` [`stop`] [`skip`] and `troff`.
+void execTron(Machine& m);
+void execTroff(Machine& m);
+/// `nop`, `endif`, `**`, `:`: nothing.
+void execNothing(Machine& m);
+/// `pause` [n]: waits n tenths of a second (1..100, default 10).
+void execPause(Machine& m);
+/// `beep` [n].
+void execBeep(Machine& m);
+/// `defseg =` n, `poke` a, v, `pokew` a, v, `pokes` a, s: the emulated memory.
+void execDefseg(Machine& m);
+void execPoke(Machine& m);
+void execPokew(Machine& m);
+void execPokes(Machine& m);
+/// `out` p, v: checks its arguments; no port is reached.
+void execOut(Machine& m);
+
+/// Stops the run as `stop` and a break do, with the continuation at `pc`: prints "Break" and, in a
+/// program, " in " N. Returns false for the dispatch loop (ExitKind::NoPrompt).
+bool stopAt(Machine& m, std::uint16_t pc);
+/// The step prompt: shown before a traced line in step mode and after a direct line while tracing.
+/// Returns true when the traced run goes on at `m.run.pc`, false when control goes back to the
+/// command loop (with the prompt printed when `m.run.exit` says so).
+bool stepPrompt(Machine& m);
+
+}  // namespace kestra::exec
