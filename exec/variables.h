@@ -1,20 +1,118 @@
-// The variable table and the variable heap.
+// The variable table and the variable heap: entries for the six kinds of variable, the blocks that
+// hold long and full-length values, the array area, fetch and the variable-address service.
 #pragma once
 #include <cstdint>
 
-namespace kestra::exec {
-
-struct VariableTable {
-  std::uint16_t count = 0;
-};
-
-}  // namespace kestra::exec
+#include "text/code.h"
 
 namespace kestra {
 struct Machine;
 }
 
 namespace kestra::exec {
-/// The reset of the variables: empty table and heap, `res` 0, no modulus, generator seeded.
+
+/// Variable table geometry. An entry: reference code (0 = free), name length (2..16), 18 name
+/// bytes (the last one is the by-address count of routine calls), the 16-bit value field.
+/// The table lives at DataLayout::variableTable and is followed by kTableEndMark.
+constexpr std::uint16_t kVariableEntries = 180;
+constexpr std::uint16_t kEntryBytes = 22;
+constexpr std::uint16_t kEntryLengthOffset = 1;
+constexpr std::uint16_t kEntryNameOffset = 2;
+constexpr std::uint16_t kEntryAddressCountOffset = 19;
+constexpr std::uint16_t kEntryValueOffset = 20;
+constexpr std::uint16_t kMaxNameBytes = 16;
+constexpr std::uint16_t kTableEndMark = 0xFFFF;
+
+/// Heap geometry, in paragraphs of 16 bytes.
+constexpr std::uint32_t kParagraphBytes = 16;
+/// The least variable area laid out after linking (32 KB).
+constexpr std::uint32_t kMinVariableAreaParagraphs = 2048;
+/// Full-length blocks of headroom left above the variable area after linking.
+constexpr std::uint32_t kSpareFullBlocks = 8;
+/// Array block: header words, then the elements from this byte on.
+constexpr std::uint16_t kArrayHeaderBytes = 32;
+constexpr std::uint16_t kArrayDimsWord = 0;
+constexpr std::uint16_t kArrayBoundWord = 2;  // bound i at word 2 + 2i, stride i at word 3 + 2i
+constexpr std::uint16_t kMaxDims = 3;
+constexpr std::uint16_t kMaxBound = 65534;
+
+/// The three storage classes; a reference code is one of them, as a variable or as an array.
+enum class VarClass : std::uint8_t { Short, Long, Full };
+
+constexpr bool isReferenceCode(std::uint8_t code) {
+  return code >= text::tok::kShortVar && code <= text::tok::kFullArray;
+}
+constexpr bool isArrayCode(std::uint8_t code) { return (code & 1) == 0; }
+constexpr VarClass classOf(std::uint8_t code) {
+  return static_cast<VarClass>((code - text::tok::kShortVar) >> 1);
+}
+
+/// Heap state. The variable area runs from the heap start to `areaNext` (blocks of long and
+/// full-length variables) and may grow to `areaLimit`; the array area runs from `areaLimit` (the
+/// array-area start) to `arrayTop`. Arrays exist exactly when arrayTop > areaLimit; while they do,
+/// areaLimit never moves. All values are paragraphs; the top of memory is MemoryPlan::heapEndSeg.
+struct VariableTable {
+  std::uint16_t used = 0;  // entries in use; entries are filled in order
+  std::uint32_t areaNext = 0;
+  std::uint32_t areaLimit = 0;
+  std::uint32_t arrayTop = 0;
+  bool linked = false;  // the program's references hold value-field addresses
+};
+
+/// Where a variable's value lives. For a short variable or element the 16-bit sign-magnitude word,
+/// for the others a value (header and words) with room for the class's capacity.
+struct VarRef {
+  std::uint8_t code = 0;    // reference code 0x81..0x86
+  std::uint16_t field = 0;  // the entry's value field (offset in the main data area)
+  std::uint16_t seg = 0;    // the value's segment and offset; an element never crosses a segment end
+  std::uint16_t off = 0;
+  constexpr std::uint32_t linear() const { return (static_cast<std::uint32_t>(seg) << 4) + off; }
+};
+
+/// The reset of the variables: empty table and heap (limit at the top of memory), `res` 0, no
+/// modulus. Unlinks the program first if it is linked.
 void resetVariables(Machine& m);
+
+/// Offset in the main data area of entry `index`.
+std::uint16_t entryOffset(const Machine& m, std::uint16_t index);
+/// Entry offset for a value-field address written into a linked reference.
+constexpr std::uint16_t entryOfField(std::uint16_t field) {
+  return static_cast<std::uint16_t>(field - kEntryValueOffset);
+}
+
+/// Paragraphs of one long-variable block: ceil((word + 1) / 8).
+std::uint16_t longBlockParagraphs(const Machine& m);
+/// Paragraphs of one full-length block (a calculation slot: 68, large build 106).
+std::uint16_t fullBlockParagraphs(const Machine& m);
+/// Largest value length (words after the header) the class may store: 1 for short, the word
+/// setting for long, the word limit for full-length.
+std::uint16_t capacityWords(const Machine& m, VarClass cls);
+
+/// Sets the variable-area limit and the array-area start after linking: the larger of areaNext
+/// + 8 full blocks and heap start + 2048, but never above the lowest array while arrays exist.
+/// Raises Msg::VariableAreaFull when that point is not below the top of memory.
+void layOutHeap(Machine& m);
+
+/// Re-allocation after `word` or `point`: every long and full-length variable gets a fresh block
+/// of its current size holding 0, every array becomes undefined (the array area is emptied),
+/// short variables keep their values; then the heap is laid out as after linking.
+void reallocateVariables(Machine& m);
+
+/// True when a long or full-length variable or element of any array holds a real.
+bool realsStored(Machine& m);
+
+/// Reads the reference at m.run.pc (its type byte) and returns where its value lives; for an
+/// array element the indices are evaluated first. Leaves m.run.pc after the reference (after the
+/// closing bracket of an element). The reference must be linked. Raises
+/// Msg::UndefinedVariable for an array not dimensioned, Msg::IllegalArrayIndex for a bad index.
+VarRef variableAddress(Machine& m);
+
+/// Fetch for the evaluator: m.run.pc at a reference's type byte; pushes a copy of the value on
+/// the calculation stack (a short value as a one-word integer or 0) and leaves m.run.pc after the
+/// reference. Errors as variableAddress, and Msg::CalcStackFull.
+void fetchVariable(Machine& m);
+
+/// Pushes a copy of the value at `ref` (as fetchVariable does once the reference is read).
+void pushVariableValue(Machine& m, const VarRef& ref);
+
 }  // namespace kestra::exec

@@ -1,0 +1,27 @@
+// Assignment: the store rule and the plain and compound assignment statements.
+#pragma once
+#include <cstdint>
+
+#include "exec/variables.h"
+
+namespace kestra {
+struct Machine;
+}
+
+namespace kestra::exec {
+
+/// Checks the value at data-area offset `value` against the store rule of the target's class
+/// and stores it; a refused value leaves the target unchanged. Short: a one-word integer of
+/// magnitude below 32768 (Msg::MustBeInteger for a real or a string, Msg::Overflow otherwise);
+/// long: at most the word setting in length (Msg::Overflow); full-length: anything.
+void storeValue(Machine& m, const VarRef& target, std::uint16_t value);
+
+/// Handler for the reference codes 0x81..0x86 at statement position: `v = e` and `v op= e`.
+/// Entered with m.run.pc just after the type byte. Raises Msg::SyntaxError when no `=` follows.
+void execAssign(Machine& m);
+
+/// Handler for the function tokens that may stand as assignment targets (`mid(`, `member(`,
+/// `coeff(`, `ema(`, `file1(`..`file3(`) until their own handlers exist: Msg::SyntaxError.
+void execPartAssign(Machine& m);
+
+}  // namespace kestra::exec
