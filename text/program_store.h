@@ -1,11 +1,46 @@
-// The program store: stored lines in the text area, the label table and the cache states.
+// The program store: stored lines in the text area, the label table, the three cache states of
+// the code (resolved references, linked variables, filled slots), the current line number and the
+// auto state.
+//
+// Text layout: lines from m.layout.textStart, each link word (position of the next line's link),
+// line number word, indent byte, code, CR; then the end marker, a zero link. `textEnd` is the
+// position just past the end marker, so the text uses textEnd - textStart bytes.
 #pragma once
+#include <array>
 #include <cstdint>
+#include <span>
 
 namespace kestra::text {
 
+constexpr std::uint8_t kMaxLabels = 100;
+constexpr std::uint8_t kMaxLabelName = 23;
+
+/// One label: its name as stored in the code and the position just after its definition's slot.
+struct LabelEntry {
+  std::uint8_t length = 0;
+  std::array<std::uint8_t, kMaxLabelName> name{};
+  std::uint16_t target = 0;
+};
+
 struct ProgramStore {
   std::uint16_t textEnd = 0;  // position just past the end marker
+
+  // Cache states. Each flag is set by whoever first writes such a cached value into the text
+  // (jumps resolve references and fill slots, linking links) and cleared by the matching undo.
+  bool resolved = false;     // some 0xF1/0xF5 references turned into 0xF4/0xF6
+  bool linked = false;       // variable references hold variable-table positions
+  bool slotsFilled = false;  // some slots hold cached positions
+
+  // Label table, rebuilt on demand after any change of the text.
+  bool labelsValid = false;
+  std::uint8_t labelCount = 0;
+  std::array<LabelEntry, kMaxLabels> labels{};
+
+  std::uint16_t currentLine = 0;  // last stored line, or the line named by an error, `stop`, trace
+  std::uint16_t autoLast = 0;     // auto mode offers autoLast + 10 next
+  std::uint8_t autoColumn = 8;    // cursor column for the next offered line
+  std::uint16_t listingDelay = 1280;  // listing delay count (saved with a frozen work space)
+  bool listingPaced = false;          // wait the listing delay between lines (screen, not line mode)
 };
 
 }  // namespace kestra::text
@@ -15,8 +50,41 @@ struct Machine;
 }
 
 namespace kestra::text {
+
 /// Makes the program empty: empty text, empty label table, no cached positions.
 void resetProgramStore(Machine& m);
-/// Free bytes of the text area, as `free` reports them.
+/// Free bytes of the text area, as `free` reports them: capacity minus the bytes in use.
 std::uint16_t freeTextBytes(Machine& m);
+
+/// Stores a coded line (stored-line form from the tokenizer: link, number, indent, code, CR); a
+/// line with empty code deletes that line number. Unlinks, undoes resolved references and clears
+/// slots first. Raises "Text area full" (text unchanged) when the text would not fit.
+void storeLine(Machine& m, std::span<const std::uint8_t> coded);
+
+/// Prepares the program and the direct line for execution as the command loop needs before
+/// running a direct line: builds the label table if invalid, links the program's variables, then
+/// the direct line's. Raises the label-table and linking errors.
+void prepareDirectLine(Machine& m);
+
+enum class FindKind : std::uint8_t { Exact, InsertBefore, AtEnd };
+struct FoundLine {
+  std::uint16_t pos;  // link field of the found line, or the end marker for AtEnd
+  FindKind kind;
+};
+/// The first line whose number is at least `number`. Raises "Syntax error" on a damaged text.
+FoundLine findLine(Machine& m, std::uint16_t number);
+
+/// Position of the end marker (the zero link that ends the text).
+std::uint16_t endMarker(const Machine& m);
+/// Line number of the stored line whose link field is at `pos`.
+std::uint16_t lineNumberAt(const Machine& m, std::uint16_t pos);
+/// Code position (first byte after the indent) of the line whose link field is at `pos`.
+constexpr std::uint16_t codeStartOf(std::uint16_t pos) { return static_cast<std::uint16_t>(pos + 5); }
+/// Link field of the line that holds text position `pos`, or 0 when `pos` is not in the text.
+std::uint16_t lineHolding(Machine& m, std::uint16_t pos);
+
+/// Marks the text as changed: the label table is invalid and the calculation-stack floor follows
+/// the text end.
+void textChanged(Machine& m);
+
 }  // namespace kestra::text

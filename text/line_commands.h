@@ -1,0 +1,51 @@
+// The commands that work on the program as a whole: listing, new and revive, delete, renum, auto,
+// edit, the cross-reference listings and the variable rename. Each handler is entered with
+// m.run.pc just after its token and leaves it after its operands.
+#pragma once
+#include <cstdint>
+
+namespace kestra {
+struct Machine;
+}
+
+namespace kestra::text {
+
+/// `list` [range | -n], `llist` (also to the printer).
+void execList(Machine& m);
+void execLlist(Machine& m);
+/// `new`: empties the program, keeping the old text behind the cleared first link for `revive`.
+/// "Cannot do" inside a program.
+void execNew(Machine& m);
+/// `revive`: brings back the program that `new` emptied, after checking the old text; a damaged
+/// old text keeps the empty program and raises "Cannot do".
+void execRevive(Machine& m);
+/// `delete` range: "Syntax error" without a closed range or without lines in it.
+void execDelete(Machine& m);
+/// `renum` [new[,old]]: "Cannot do" when the numbers do not fit, "Undefined line number/label"
+/// for a bad reference.
+void execRenum(Machine& m);
+/// `auto` [start]: switches auto mode on.
+void execAuto(Machine& m);
+/// `edit` [line]: lists the lines around the line for editing.
+void execEdit(Machine& m);
+/// `xref`/`lxref` [range]: the line-number and label cross reference.
+void execXref(Machine& m);
+void execLxref(Machine& m);
+/// `vlist`/`lvlist` [range]: the variables used.
+void execVlist(Machine& m);
+void execLvlist(Machine& m);
+/// `vxref`/`lvxref` [variable]: where each variable is used.
+void execVxref(Machine& m);
+void execLvxref(Machine& m);
+/// `vchg` [range,] old to new: renames a variable.
+void execVchg(Machine& m);
+
+/// Auto mode: offers the next line number before the command loop reads a line (an existing line
+/// is listed for editing, else the number and the indent blanks are printed).
+void offerAutoLine(Machine& m);
+
+/// Lists the stored line whose link field is at `pos` and prints it with CR LF on the current
+/// output channels. References must be unresolved.
+void printLine(Machine& m, std::uint16_t pos);
+
+}  // namespace kestra::text
