@@ -1,0 +1,264 @@
+#include "numbers/decimal_digits.h"
+
+#include <algorithm>
+#include <array>
+#include <cassert>
+#include <cstring>
+
+#include "numbers/kernel.h"
+#include "numbers/kernel_div.h"
+#include "numbers/kernel_mul.h"
+#include "shell/messages.h"
+
+namespace kestra::numbers {
+namespace {
+
+using magnitude::ConstWordSpan;
+using magnitude::kMaxWords;
+using magnitude::Word;
+using magnitude::WordSpan;
+
+// Decimal conversion by divide and conquer over the powers 10^(g * 2^i), where 10^g is the largest
+// power of ten in one digit: a number below 10^(2k) is split by one long division by 10^k into
+// two halves of k decimal digits each, down to short numbers, which are taken apart one digit
+// division at a time (g decimal digits per pass). Reading runs the same tree backwards: the two
+// halves of a digit string are read separately and joined by one multiplication by 10^k.
+template <class Digit>
+class DecimalConverter {
+ public:
+  using Span = std::span<Digit>;
+  using ConstSpan = std::span<const Digit>;
+
+  static DecimalConverter& instance() {
+    static DecimalConverter converter;
+    return converter;
+  }
+
+  std::size_t toDecimal(std::span<char> out, ConstWordSpan a) {
+    const ConstSpan n = load(a);
+    if (n.empty()) {
+      assert(!out.empty());
+      out[0] = '0';
+      return 1;
+    }
+    std::size_t level = 0;
+    while (kernel::compare<Digit>(n, power(level)) >= 0) ++level;
+    const std::size_t width = kGroupDigits << level;
+    assert(width <= text_.size());
+    writeDigits(text_.data(), n, level);
+    std::size_t first = 0;
+    while (text_[first] == '0') ++first;
+    const std::size_t count = width - first;
+    assert(out.size() >= count);
+    std::memcpy(out.data(), text_.data() + first, count);
+    return count;
+  }
+
+  std::size_t fromDecimal(WordSpan out, std::string_view digits) {
+    const std::size_t firstNonZero = digits.find_first_not_of('0');
+    if (firstNonZero == std::string_view::npos) return 0;
+    digits.remove_prefix(firstNonZero);
+    // The value is at least 10^(length - 1): refuse what certainly passes the limit before work.
+    const std::size_t limit = magnitude::wordLimit();
+    if (digits.size() > maxDecimalDigits(limit)) raise(Msg::Overflow);
+    const Mark mark(*this);
+    Span value = allocate(digitsFor(digits.size()));
+    const std::size_t n = readDigits(value, digits);
+    const ConstSpan result(value.data(), n);
+    std::size_t words = n * kWordsPerDigit;
+    if (n > 0 && kWordsPerDigit == 2 && (result[n - 1] >> 16) == 0) --words;
+    if (words > limit) raise(Msg::Overflow);
+    assert(out.size() >= words);
+    std::memcpy(out.data(), result.data(), words * sizeof(Word));
+    return words;
+  }
+
+ private:
+  static constexpr std::size_t kWordsPerDigit = sizeof(Digit) / sizeof(Word);
+  static constexpr unsigned kGroupDigits = sizeof(Digit) == 2 ? 4 : 9;
+  static constexpr Digit kGroup = sizeof(Digit) == 2 ? Digit(10000) : Digit(1000000000);
+  // Below this many digits a number is taken apart by digit divisions, not split further.
+  static constexpr std::size_t kBaseCaseDigits = sizeof(Digit) == 2 ? 40 : 24;
+  static constexpr std::size_t kMaxDigits = kMaxWords / kWordsPerDigit + 2;
+  static constexpr std::size_t kMaxLevels = 16;
+  // Room for the powers up to twice the longest operand, and for the halves of the tree.
+  static constexpr std::size_t kPowerRoom = 12 * kMaxDigits;
+  static constexpr std::size_t kArenaRoom = 16 * kMaxDigits + kernel::mulScratchSize(2 * kMaxDigits);
+
+  struct Power {
+    std::size_t offset;
+    std::size_t size;
+  };
+
+  // Temporary digits are taken from the arena in stack order; a Mark gives back all taken since.
+  class Mark {
+   public:
+    explicit Mark(DecimalConverter& c) : c_(c), top_(c.arenaTop_) {}
+    ~Mark() { c_.arenaTop_ = top_; }
+    Mark(const Mark&) = delete;
+    Mark& operator=(const Mark&) = delete;
+
+   private:
+    DecimalConverter& c_;
+    std::size_t top_;
+  };
+
+  Span allocate(std::size_t n) {
+    assert(arenaTop_ + n <= arena_.size());
+    Span s(arena_.data() + arenaTop_, n);
+    arenaTop_ += n;
+    return s;
+  }
+
+  static std::size_t digitsFor(std::size_t decimalDigits) {
+    // log2(10) < 3.33 bits per decimal digit.
+    return (decimalDigits * 333 / 100) / kernel::kDigitBits<Digit> + 3;
+  }
+
+  ConstSpan load(ConstWordSpan a) {
+    assert(a.size() <= kMaxWords);
+    const std::size_t n = (a.size() + kWordsPerDigit - 1) / kWordsPerDigit;
+    if (n > 0) operand_[n - 1] = 0;
+    std::memcpy(operand_.data(), a.data(), a.size() * sizeof(Word));
+    return ConstSpan(operand_.data(), n);
+  }
+
+  /// 10^(g * 2^level), computed by squaring on first use and kept.
+  ConstSpan power(std::size_t level) {
+    assert(level < kMaxLevels);
+    while (powerCount_ <= level) {
+      if (powerCount_ == 0) {
+        powerDigits_[0] = kGroup;
+        powers_[0] = {0, 1};
+      } else {
+        const Power prev = powers_[powerCount_ - 1];
+        const std::size_t offset = prev.offset + prev.size;
+        assert(offset + 2 * prev.size <= powerDigits_.size());
+        Span sq(powerDigits_.data() + offset, 2 * prev.size);
+        const Mark mark(*this);
+        Span scratch = allocate(kernel::mulScratchSize(prev.size));
+        kernel::sqr<Digit>(sq, ConstSpan(powerDigits_.data() + prev.offset, prev.size), scratch);
+        powers_[powerCount_] = {offset, kernel::normalizedSize<Digit>(sq)};
+      }
+      ++powerCount_;
+    }
+    return ConstSpan(powerDigits_.data() + powers_[level].offset, powers_[level].size);
+  }
+
+  /// Writes n < 10^(g * 2^level) as exactly g * 2^level decimal digits, with leading zeros.
+  void writeDigits(char* out, ConstSpan n, std::size_t level) {
+    const std::size_t width = kGroupDigits << level;
+    n = n.first(kernel::normalizedSize(n));
+    if (level == 0 || n.size() <= kBaseCaseDigits) {
+      writeDigitsShort(out, n, width);
+      return;
+    }
+    const ConstSpan p = power(level - 1);
+    if (n.size() < p.size()) {
+      std::memset(out, '0', width / 2);
+      writeDigits(out + width / 2, n, level - 1);
+      return;
+    }
+    const Mark mark(*this);
+    Span q = allocate(n.size() - p.size() + 1);
+    Span r = allocate(p.size());
+    Span scratch = allocate(kernel::divScratchSize(n.size(), p.size()));
+    kernel::divRem<Digit>(q, r, n, p, scratch);
+    writeDigits(out, q, level - 1);
+    writeDigits(out + width / 2, r, level - 1);
+  }
+
+  /// Writes n as exactly `width` decimal digits by repeated division by 10^g.
+  void writeDigitsShort(char* out, ConstSpan n, std::size_t width) {
+    const Mark mark(*this);
+    Span work = allocate(n.size());
+    std::copy(n.begin(), n.end(), work.begin());
+    std::size_t size = n.size();
+    char* end = out + width;
+    while (size > 0) {
+      Digit group = kernel::divDigit<Digit>(work.first(size), work.first(size), kGroup);
+      if (work[size - 1] == 0) --size;
+      for (unsigned i = 0; i < kGroupDigits; ++i) {
+        *--end = char('0' + group % 10);
+        group = Digit(group / 10);
+      }
+    }
+    assert(end >= out);
+    std::memset(out, '0', std::size_t(end - out));
+  }
+
+  /// Reads a digit string into `out`, returning the normalized length.
+  std::size_t readDigits(Span out, std::string_view digits) {
+    std::size_t level = 0;
+    while ((std::size_t(kGroupDigits) << (level + 1)) < digits.size()) ++level;
+    if (digits.size() <= kBaseCaseDigits * kGroupDigits || level == 0) return readDigitsShort(out, digits);
+    const std::size_t lowWidth = std::size_t(kGroupDigits) << level;
+    const std::string_view highText = digits.substr(0, digits.size() - lowWidth);
+    const std::string_view lowText = digits.substr(digits.size() - lowWidth);
+    const ConstSpan p = power(level);
+    const Mark mark(*this);
+    Span high = allocate(digitsFor(highText.size()));
+    Span low = allocate(digitsFor(lowText.size()));
+    const std::size_t highSize = readDigits(high, highText);
+    const std::size_t lowSize = readDigits(low, lowText);
+    std::fill(out.begin(), out.end(), Digit(0));
+    if (highSize > 0) {
+      const std::size_t productSize = highSize + p.size();
+      assert(productSize <= out.size());
+      Span scratch = allocate(kernel::mulScratchSize(std::max(highSize, p.size())));
+      kernel::mul<Digit>(out.first(productSize), ConstSpan(high.data(), highSize), p, scratch);
+    }
+    if (lowSize > 0) {
+      [[maybe_unused]] const Digit carry = kernel::add<Digit>(out, out, ConstSpan(low.data(), lowSize));
+      assert(carry == 0);
+    }
+    return kernel::normalizedSize<Digit>(out);
+  }
+
+  /// Reads a short digit string by Horner's rule, g decimal digits per step.
+  static std::size_t readDigitsShort(Span out, std::string_view digits) {
+    std::size_t size = 0;
+    std::size_t pos = 0;
+    std::size_t take = digits.size() % kGroupDigits;
+    if (take == 0) take = kGroupDigits;
+    while (pos < digits.size()) {
+      Digit group = 0;
+      Digit scale = 1;
+      for (std::size_t i = 0; i < take; ++i) {
+        group = Digit(group * 10 + Digit(digits[pos + i] - '0'));
+        scale = Digit(scale * 10);
+      }
+      pos += take;
+      take = kGroupDigits;
+      Span value = out.first(size);
+      Digit carry = kernel::mulDigit<Digit>(value, value, scale);
+      if (carry != 0) out[size++] = carry;
+      value = out.first(size);
+      carry = kernel::addDigit<Digit>(value, value, group);
+      if (carry != 0) out[size++] = carry;
+    }
+    return size;
+  }
+
+  std::array<Digit, kMaxDigits> operand_{};
+  std::array<char, kGroupDigits * 4 * kMaxDigits * kWordsPerDigit * 2> text_{};
+  std::array<Digit, kPowerRoom> powerDigits_{};
+  std::array<Power, kMaxLevels> powers_{};
+  std::size_t powerCount_ = 0;
+  std::array<Digit, kArenaRoom> arena_{};
+  std::size_t arenaTop_ = 0;
+};
+
+}  // namespace
+
+std::size_t toDecimal(std::span<char> out, ConstWordSpan a) {
+  if (magnitude::digitBits() == 16) return DecimalConverter<std::uint16_t>::instance().toDecimal(out, a);
+  return DecimalConverter<std::uint32_t>::instance().toDecimal(out, a);
+}
+
+std::size_t fromDecimal(WordSpan out, std::string_view digits) {
+  if (magnitude::digitBits() == 16) return DecimalConverter<std::uint16_t>::instance().fromDecimal(out, digits);
+  return DecimalConverter<std::uint32_t>::instance().fromDecimal(out, digits);
+}
+
+}  // namespace kestra::numbers

@@ -1,0 +1,321 @@
+#include "numbers/magnitude.h"
+
+#include <algorithm>
+#include <bit>
+#include <cassert>
+#include <cstring>
+
+#include "numbers/kernel.h"
+#include "numbers/kernel_div.h"
+#include "numbers/kernel_mul.h"
+#include "shell/messages.h"
+
+namespace kestra::numbers::magnitude {
+namespace {
+
+static_assert(std::endian::native == std::endian::little,
+              "a word array is read as an array of wider digits");
+
+// Work areas of one kernel instance: operands are copied in (a 32-bit digit is two words, an odd
+// length padded with a zero word), worked on, and the result copied out. Copying in first is
+// what lets every result alias any operand.
+template <class Digit>
+struct WorkArea {
+  static constexpr std::size_t kWordsPerDigit = sizeof(Digit) / sizeof(Word);
+  static constexpr std::size_t kDigits = kMaxWords / kWordsPerDigit + 2;
+  Digit a[kDigits];
+  Digit b[kDigits];
+  Digit r[2 * kDigits];
+  Digit q[kDigits];
+  Digit scratch[kernel::mulScratchSize(kDigits) + kernel::divScratchSize(kDigits, kDigits)];
+};
+
+template <class Digit>
+WorkArea<Digit>& work() {
+  static WorkArea<Digit> area;
+  return area;
+}
+
+std::size_t gLimit = 542;
+
+[[noreturn]] void overflow() { raise(Msg::Overflow); }
+
+template <class Digit>
+struct Instance {
+  using Span = std::span<Digit>;
+  using ConstSpan = std::span<const Digit>;
+  static constexpr std::size_t kWordsPerDigit = WorkArea<Digit>::kWordsPerDigit;
+
+  static ConstSpan load(ConstWordSpan words, Digit* dst) {
+    assert(words.size() <= kMaxWords);
+    const std::size_t n = (words.size() + kWordsPerDigit - 1) / kWordsPerDigit;
+    if (n > 0) dst[n - 1] = 0;
+    std::memcpy(dst, words.data(), words.size() * sizeof(Word));
+    return ConstSpan(dst, n);
+  }
+
+  /// Word length of a digit array once its high zero words are gone.
+  static std::size_t wordLength(ConstSpan digits) {
+    const std::size_t n = kernel::normalizedSize(digits);
+    if (n == 0) return 0;
+    std::size_t words = n * kWordsPerDigit;
+    if constexpr (kWordsPerDigit == 2) {
+      if ((digits[n - 1] >> 16) == 0) --words;
+    }
+    return words;
+  }
+
+  static std::size_t store(WordSpan out, ConstSpan digits, std::size_t words) {
+    assert(out.size() >= words);
+    std::memcpy(out.data(), digits.data(), words * sizeof(Word));
+    return words;
+  }
+
+  /// Stores a result that must fit the word limit.
+  static std::size_t storeLimited(WordSpan out, ConstSpan digits) {
+    const std::size_t words = wordLength(digits);
+    if (words > gLimit) overflow();
+    return store(out, digits, words);
+  }
+
+  static std::size_t add(WordSpan out, ConstWordSpan a, ConstWordSpan b) {
+    auto& w = work<Digit>();
+    ConstSpan x = load(a, w.a);
+    ConstSpan y = load(b, w.b);
+    if (x.size() < y.size()) std::swap(x, y);
+    Span r(w.r, x.size() + 1);
+    r[x.size()] = kernel::add<Digit>(r, x, y);
+    return storeLimited(out, r);
+  }
+
+  static std::size_t subtract(WordSpan out, ConstWordSpan a, ConstWordSpan b) {
+    auto& w = work<Digit>();
+    ConstSpan x = load(a, w.a);
+    ConstSpan y = load(b, w.b);
+    assert(kernel::compare(x, y) >= 0);
+    Span r(w.r, x.size());
+    [[maybe_unused]] const Digit borrow = kernel::sub<Digit>(r, x, y);
+    assert(borrow == 0);
+    return store(out, r, wordLength(r));
+  }
+
+  static std::size_t multiply(WordSpan out, ConstWordSpan a, ConstWordSpan b) {
+    if (a.empty() || b.empty()) return 0;
+    if (a.size() + b.size() > gLimit + 1) overflow();
+    auto& w = work<Digit>();
+    ConstSpan x = load(a, w.a);
+    ConstSpan y = load(b, w.b);
+    Span r(w.r, x.size() + y.size());
+    kernel::mul<Digit>(r, x, y, Span(w.scratch));
+    return storeLimited(out, r);
+  }
+
+  static std::size_t square(WordSpan out, ConstWordSpan a) {
+    if (a.empty()) return 0;
+    if (2 * a.size() > gLimit + 1) overflow();
+    auto& w = work<Digit>();
+    ConstSpan x = load(a, w.a);
+    Span r(w.r, 2 * x.size());
+    kernel::sqr<Digit>(r, x, Span(w.scratch));
+    return storeLimited(out, r);
+  }
+
+  static DivisionLengths divide(WordSpan q, WordSpan r, ConstWordSpan n, ConstWordSpan d) {
+    auto& w = work<Digit>();
+    ConstSpan x = load(n, w.a);
+    ConstSpan y = load(d, w.b);
+    if (kernel::compare(x, y) < 0) {
+      return {0, store(r, x, n.size())};
+    }
+    Span quot(w.q, x.size() - y.size() + 1);
+    Span rem(w.r, y.size());
+    if (y.size() == 1) {
+      rem[0] = kernel::divDigit<Digit>(quot, x, y[0]);
+    } else {
+      kernel::divRem<Digit>(quot, rem, x, y, Span(w.scratch));
+    }
+    const std::size_t qWords = wordLength(quot);
+    const std::size_t rWords = wordLength(rem);
+    return {store(q, quot, qWords), store(r, rem, rWords)};
+  }
+
+  static std::size_t addWord(WordSpan out, ConstWordSpan a, Word v) {
+    auto& w = work<Digit>();
+    ConstSpan x = load(a, w.a);
+    Span r(w.r, x.size() + 1);
+    r[x.size()] = kernel::addDigit<Digit>(r, x, Digit(v));
+    return storeLimited(out, r);
+  }
+
+  static Difference subtractWord(WordSpan out, ConstWordSpan a, Word v) {
+    auto& w = work<Digit>();
+    ConstSpan x = load(a, w.a);
+    if (x.size() <= 1 && (x.empty() ? Digit(0) : x[0]) < v) {
+      w.r[0] = Digit(v - (x.empty() ? Digit(0) : x[0]));
+      return {store(out, ConstSpan(w.r, 1), 1), true};
+    }
+    Span r(w.r, x.size());
+    kernel::subDigit<Digit>(r, x, Digit(v));
+    return {store(out, r, wordLength(r)), false};
+  }
+
+  static std::size_t multiplyWord(WordSpan out, ConstWordSpan a, Word v) {
+    auto& w = work<Digit>();
+    ConstSpan x = load(a, w.a);
+    Span r(w.r, x.size() + 1);
+    r[x.size()] = kernel::mulDigit<Digit>(r, x, Digit(v));
+    return storeLimited(out, r);
+  }
+
+  static WordDivision divideWord(WordSpan out, ConstWordSpan a, Word v) {
+    auto& w = work<Digit>();
+    ConstSpan x = load(a, w.a);
+    Span r(w.r, x.size());
+    const Digit rem = kernel::divDigit<Digit>(r, x, Digit(v));
+    return {store(out, r, wordLength(r)), Word(rem)};
+  }
+};
+
+// The operations that depend on the digit width, one table per kernel instance.
+struct Table {
+  unsigned digitBits;
+  std::size_t (*add)(WordSpan, ConstWordSpan, ConstWordSpan);
+  std::size_t (*subtract)(WordSpan, ConstWordSpan, ConstWordSpan);
+  std::size_t (*multiply)(WordSpan, ConstWordSpan, ConstWordSpan);
+  std::size_t (*square)(WordSpan, ConstWordSpan);
+  DivisionLengths (*divide)(WordSpan, WordSpan, ConstWordSpan, ConstWordSpan);
+  std::size_t (*addWord)(WordSpan, ConstWordSpan, Word);
+  Difference (*subtractWord)(WordSpan, ConstWordSpan, Word);
+  std::size_t (*multiplyWord)(WordSpan, ConstWordSpan, Word);
+  WordDivision (*divideWord)(WordSpan, ConstWordSpan, Word);
+};
+
+template <class Digit>
+constexpr Table makeTable() {
+  using I = Instance<Digit>;
+  return {kernel::kDigitBits<Digit>, &I::add,          &I::subtract,     &I::multiply,  &I::square,
+          &I::divide,                &I::addWord,      &I::subtractWord, &I::multiplyWord, &I::divideWord};
+}
+
+constexpr Table kTable16 = makeTable<std::uint16_t>();
+constexpr Table kTable32 = makeTable<std::uint32_t>();
+
+const Table* gTable = &kTable32;
+
+// Word-aligned moves need no digits: the shifts work on the words themselves.
+std::size_t copyWords(WordSpan out, ConstWordSpan a, std::size_t at) {
+  assert(out.size() >= a.size() + at);
+  std::memmove(out.data() + at, a.data(), a.size() * sizeof(Word));
+  return a.size() + at;
+}
+
+}  // namespace
+
+void selectKernel(unsigned digitBits, std::size_t limit) {
+  assert((digitBits == 16 || digitBits == 32) && limit <= kMaxWords);
+  gTable = digitBits == 16 ? &kTable16 : &kTable32;
+  gLimit = limit;
+}
+
+unsigned digitBits() { return gTable->digitBits; }
+std::size_t wordLimit() { return gLimit; }
+
+std::size_t normalizedLength(ConstWordSpan a) { return kernel::normalizedSize(a); }
+
+int compare(ConstWordSpan a, ConstWordSpan b) { return kernel::compare(a, b); }
+
+std::size_t add(WordSpan out, ConstWordSpan a, ConstWordSpan b) { return gTable->add(out, a, b); }
+
+std::size_t subtract(WordSpan out, ConstWordSpan a, ConstWordSpan b) { return gTable->subtract(out, a, b); }
+
+Difference difference(WordSpan out, ConstWordSpan a, ConstWordSpan b) {
+  if (compare(a, b) >= 0) return {gTable->subtract(out, a, b), false};
+  return {gTable->subtract(out, b, a), true};
+}
+
+std::size_t multiply(WordSpan out, ConstWordSpan a, ConstWordSpan b) { return gTable->multiply(out, a, b); }
+
+std::size_t square(WordSpan out, ConstWordSpan a) { return gTable->square(out, a); }
+
+DivisionLengths divide(WordSpan q, WordSpan r, ConstWordSpan n, ConstWordSpan d) {
+  if (d.empty()) raise(Msg::DivisionByZero);
+  return gTable->divide(q, r, n, d);
+}
+
+EuclideanResult divideEuclidean(WordSpan q, WordSpan r, ConstWordSpan n, bool nNegative, ConstWordSpan d,
+                                bool dNegative) {
+  if (d.empty()) raise(Msg::DivisionByZero);
+  static Word divisor[kMaxWords];
+  std::copy(d.begin(), d.end(), divisor);
+  const ConstWordSpan dCopy(divisor, d.size());
+  DivisionLengths lengths = gTable->divide(q, r, n, dCopy);
+  if (nNegative && lengths.remainder > 0) {
+    // Round the quotient away from zero so that the remainder becomes d - r, never negative.
+    lengths.quotient = gTable->addWord(q, q.first(lengths.quotient), 1);
+    lengths.remainder = gTable->subtract(r, dCopy, r.first(lengths.remainder));
+  }
+  const bool negative = lengths.quotient > 0 && nNegative != dNegative;
+  return {lengths.quotient, negative, lengths.remainder};
+}
+
+std::size_t addWord(WordSpan out, ConstWordSpan a, Word w) { return gTable->addWord(out, a, w); }
+
+Difference subtractWord(WordSpan out, ConstWordSpan a, Word w) { return gTable->subtractWord(out, a, w); }
+
+std::size_t multiplyWord(WordSpan out, ConstWordSpan a, Word w) { return gTable->multiplyWord(out, a, w); }
+
+WordDivision divideWord(WordSpan out, ConstWordSpan a, Word w) {
+  if (w == 0) raise(Msg::DivisionByZero);
+  return gTable->divideWord(out, a, w);
+}
+
+std::size_t shiftUpWords(WordSpan out, ConstWordSpan a, std::size_t k) {
+  if (a.empty()) return 0;
+  if (a.size() + k > gLimit) raise(Msg::Overflow);
+  const std::size_t length = copyWords(out, a, k);
+  std::fill(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(k), Word(0));
+  return length;
+}
+
+std::size_t shiftDownWords(WordSpan out, ConstWordSpan a, std::size_t k) {
+  if (k >= a.size()) return 0;
+  assert(out.size() >= a.size() - k);
+  std::memmove(out.data(), a.data() + k, (a.size() - k) * sizeof(Word));
+  return a.size() - k;
+}
+
+std::size_t shiftUpBits(WordSpan out, ConstWordSpan a, std::size_t bits) {
+  if (a.empty()) return 0;
+  const std::size_t words = bits / 16;
+  const unsigned rest = unsigned(bits % 16);
+  const Word top = rest == 0 ? Word(0) : Word(a.back() >> (16 - rest));
+  const std::size_t length = a.size() + words + (top != 0 ? 1 : 0);
+  if (length > gLimit) raise(Msg::Overflow);
+  assert(out.size() >= length);
+  if (rest == 0) return shiftUpWords(out, a, words);
+  // From the top down, so that out may be a.
+  for (std::size_t i = a.size(); i-- > 0;) {
+    const Word below = i > 0 ? Word(a[i - 1] >> (16 - rest)) : Word(0);
+    const Word shifted = Word(Word(a[i] << rest) | below);
+    if (i + 1 == a.size() && top != 0) out[i + words + 1] = top;
+    out[i + words] = shifted;
+  }
+  std::fill(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(words), Word(0));
+  return length;
+}
+
+std::size_t shiftDownBits(WordSpan out, ConstWordSpan a, std::size_t bits) {
+  const std::size_t words = bits / 16;
+  const unsigned rest = unsigned(bits % 16);
+  if (words >= a.size()) return 0;
+  if (rest == 0) return shiftDownWords(out, a, words);
+  const std::size_t n = a.size() - words;
+  assert(out.size() >= n);
+  for (std::size_t i = 0; i < n; ++i) {
+    const Word above = i + 1 < n ? Word(a[i + words + 1] << (16 - rest)) : Word(0);
+    out[i] = Word(Word(a[i + words] >> rest) | above);
+  }
+  return n > 0 && out[n - 1] == 0 ? n - 1 : n;
+}
+
+}  // namespace kestra::numbers::magnitude
