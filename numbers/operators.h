@@ -51,6 +51,6 @@ unsigned compareEquality(Machine& m, ConstValueRef left, ConstValueRef right);
 unsigned compareOrdering(Machine& m, ConstValueRef left, ConstValueRef right);
 
 /// True for every value but the numeric zero (header word 0); the empty string is true.
-constexpr bool isTrue(ConstValueRef v) { return v.header() != kZeroHeader; }
+inline bool isTrue(ConstValueRef v) { return v.header() != kZeroHeader; }
 
 }  // namespace kestra::numbers
