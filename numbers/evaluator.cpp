@@ -1,0 +1,161 @@
+#include "numbers/evaluator.h"
+
+#include "numbers/calc_stack.h"
+#include "numbers/operand.h"
+#include "numbers/operators.h"
+#include "numbers/value.h"
+#include "shell/machine.h"
+#include "shell/messages.h"
+#include "text/code.h"
+
+namespace kestra::numbers {
+namespace {
+
+namespace tok = text::tok;
+
+// Sentinels below every operator token mark where one evaluation's pending operators begin.
+constexpr std::uint8_t kGeneralSentinel = 0;
+constexpr std::uint8_t kParenSentinel = 1;
+constexpr std::uint8_t kUnaryMinus = 0xDC;
+constexpr std::uint8_t kFirstOperatorRange = 0xD0;
+constexpr std::uint8_t kLastOperatorRange = 0xEF;
+constexpr std::uint8_t kFirstConstantToken = 0xF0;
+constexpr std::uint8_t kCloseParen = ')';
+// An operator applies the pending ones that bind more tightly: those above its token minus this.
+constexpr int kLevelSpan = 6;
+
+constexpr bool isOperatorToken(std::uint8_t t) {
+  return t == tok::kOr || t == tok::kAnd || (t >= kFirstOperatorRange && t <= kLastOperatorRange);
+}
+
+std::uint8_t peek(Machine& m) { return *m.data(m.run.pc); }
+
+void pushOperator(CalcStack& c, std::uint8_t op) {
+  if (c.opDepth >= kOperatorStackBytes) raise(Msg::CalcStackFull);
+  c.ops[c.opDepth++] = op;
+}
+
+void applyPending(Machine& m, std::uint8_t op) {
+  if (op == kUnaryMinus) {
+    negateTop(m);
+  } else {
+    applyBinary(m, op);
+  }
+}
+
+/// Applies pending operators while the one on top is above `bound`.
+void reduceAbove(Machine& m, int bound) {
+  CalcStack& c = m.calc;
+  while (c.ops[c.opDepth - 1] > bound) {
+    --c.opDepth;
+    applyPending(m, c.ops[c.opDepth]);
+  }
+}
+
+/// Signs in front of an operand: `+` is ignored anywhere; `-` is unary minus only where no
+/// arithmetic operator is pending (so 2*-3 is refused and 2*(-3) is not).
+void parsePrefixSigns(Machine& m) {
+  CalcStack& c = m.calc;
+  for (;;) {
+    const std::uint8_t t = peek(m);
+    if (t == tok::kPlus) {
+      ++m.run.pc;
+    } else if (t == tok::kMinus) {
+      if (c.ops[c.opDepth - 1] >= kUnaryMinus) raise(Msg::SyntaxError);
+      ++m.run.pc;
+      pushOperator(c, kUnaryMinus);
+    } else {
+      return;
+    }
+  }
+}
+
+/// The evaluation loop: operands and operators until a token that is neither; returns it.
+std::uint8_t runExpression(Machine& m, std::uint8_t sentinel) {
+  CalcStack& c = m.calc;
+  if (++c.nesting > kMaxNesting) raise(Msg::CalcStackFull);
+  pushOperator(c, sentinel);
+  for (;;) {
+    parsePrefixSigns(m);
+    parseOperand(m);
+    const std::uint8_t t = peek(m);
+    if (!isOperatorToken(t)) {
+      reduceAbove(m, kParenSentinel);
+      --c.opDepth;  // the sentinel
+      --c.nesting;
+      return t;
+    }
+    reduceAbove(m, int{t} - kLevelSpan);
+    ++m.run.pc;
+    pushOperator(c, t);
+  }
+}
+
+std::optional<std::uint16_t> signedWordOf(ConstValueRef v) {
+  const std::uint16_t h = v.header();
+  if (h == kZeroHeader) return 0;
+  if (lengthOf(h) != 1 || typeOf(h) != Type::Integer) return std::nullopt;
+  const std::uint16_t w = v.word(0);
+  if (w & kSignBit) return std::nullopt;
+  return isNegative(h) ? static_cast<std::uint16_t>(w | kSignBit) : w;
+}
+
+}  // namespace
+
+void evaluate(Machine& m) {
+  const std::uint8_t t = runExpression(m, kGeneralSentinel);
+  if (t >= kFirstConstantToken) raise(Msg::SyntaxError);
+}
+
+void evaluateToParen(Machine& m) {
+  const std::uint8_t t = runExpression(m, kParenSentinel);
+  if (t != kCloseParen) raise(Msg::SyntaxError);
+  ++m.run.pc;
+}
+
+void evaluateTwoArguments(Machine& m) {
+  evaluate(m);
+  if (peek(m) != tok::kComma) raise(Msg::SyntaxError);
+  ++m.run.pc;
+  evaluateToParen(m);
+}
+
+std::optional<std::uint16_t> topAsWord(Machine& m) {
+  const ConstValueRef v = topValue(m);
+  const std::uint16_t h = v.header();
+  if (h == kZeroHeader) return 0;
+  if (h == makeHeader(Type::Integer, 1)) return v.word(0);
+  return std::nullopt;
+}
+
+std::optional<std::uint16_t> evaluateWordToParen(Machine& m) {
+  evaluateToParen(m);
+  return topAsWord(m);
+}
+
+std::optional<std::uint16_t> evaluateSignedWordToParen(Machine& m) {
+  evaluateToParen(m);
+  return signedWordOf(topValue(m));
+}
+
+StatementNumber evaluateStatementNumber(Machine& m) {
+  evaluate(m);
+  const ConstValueRef v = topValue(m);
+  StatementNumber result{0, false};
+  if (v.isZero()) {
+    result = {0, true};
+  } else if (typeOf(v.header()) == Type::Integer && v.length() == 1) {
+    result = {v.word(0), !v.negative()};
+  }
+  drop(m);
+  return result;
+}
+
+std::optional<std::uint16_t> evaluateWord(Machine& m) {
+  evaluate(m);
+  const auto w = topAsWord(m);
+  drop(m);
+  return w;
+}
+
+}  // namespace kestra::numbers

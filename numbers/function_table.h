@@ -1,0 +1,25 @@
+// The built-in functions as expression operands: one handler per token of table C (behind 0x80)
+// and table D (behind 0xB2). A handler is entered with m.run.pc just after the keyword (whose
+// spelling includes its `(` where it takes arguments), reads its arguments with the evaluator's
+// entry points and leaves exactly one value pushed.
+#pragma once
+#include <array>
+#include <cstdint>
+
+namespace kestra {
+struct Machine;
+}
+
+namespace kestra::numbers {
+
+using FunctionHandler = void (*)(Machine& m);
+
+struct FunctionTables {
+  std::array<FunctionHandler, 256> tableC;  // nullptr: not a function ("Syntax error")
+  std::array<FunctionHandler, 256> tableD;
+};
+
+/// The tables, built once by one constant initialiser; each function's owner adds its entry there.
+extern const FunctionTables kFunctions;
+
+}  // namespace kestra::numbers

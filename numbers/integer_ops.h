@@ -1,0 +1,50 @@
+// Arithmetic on integers and reals in sign-and-magnitude form: the cases the kernel serves
+// directly (sum, product, Euclidean quotient and remainder, comparison, negation), each with a
+// fast path for one- and two-word integers that needs no kernel call.
+#pragma once
+#include <cstdint>
+
+#include "numbers/value.h"
+
+namespace kestra {
+struct Machine;
+}
+
+namespace kestra::numbers {
+
+/// True when both headers are integers of at most two words.
+constexpr bool bothSmallIntegers(std::uint16_t a, std::uint16_t b) {
+  return ((a | b) & kTypeMask) == 0 && lengthOf(a) <= 2 && lengthOf(b) <= 2;
+}
+/// Value of an integer of at most two words.
+inline std::int64_t smallIntegerValue(ConstValueRef v) {
+  const std::uint16_t h = v.header();
+  std::int64_t mag = 0;
+  if (lengthOf(h) >= 1) mag = v.word(0);
+  if (lengthOf(h) == 2) mag |= std::int64_t{v.word(1)} << 16;
+  return isNegative(h) ? -mag : mag;
+}
+/// Stores sign and a magnitude of up to 64 bits as an integer (or, with Type::Real, a real).
+void storeMagnitude64(ValueRef v, std::uint64_t magnitude, bool negative, Type type = Type::Integer);
+/// Stores a signed value as an integer.
+inline void storeSmallInteger(ValueRef v, std::int64_t x) {
+  storeMagnitude64(v, x < 0 ? static_cast<std::uint64_t>(-x) : static_cast<std::uint64_t>(x), x < 0);
+}
+
+/// left := left + right for two integers or two reals (the same scale). Msg::Overflow.
+void addSameScale(Machine& m, ValueRef left, ConstValueRef right);
+/// left := left * right for integers and reals in any mix; two reals drop `point` words of the
+/// product (truncation toward zero). Msg::Overflow when the exact product is too long.
+void multiplyNumbers(Machine& m, ValueRef left, ConstValueRef right);
+/// Euclidean division of two integers: left := quotient, `res` := remainder (never negative).
+/// Msg::DivisionByZero.
+void quotientIntegers(Machine& m, ValueRef left, ConstValueRef right);
+/// As quotientIntegers, but left := the remainder (also left in `res`).
+void remainderIntegers(Machine& m, ValueRef left, ConstValueRef right);
+/// Exact comparison of integers and reals in any mix (an integer is compared as if shifted by
+/// `point` words); the outcome bits of operators.h.
+unsigned compareIntegerReal(Machine& m, ConstValueRef left, ConstValueRef right);
+/// Flips the sign of a nonzero integer or real.
+void negateSigned(Machine& m, ValueRef v);
+
+}  // namespace kestra::numbers

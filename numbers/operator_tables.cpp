@@ -1,0 +1,103 @@
+#include "numbers/operator_tables.h"
+
+#include <cstring>
+
+#include "numbers/integer_ops.h"
+#include "numbers/packed_ops.h"
+#include "numbers/string_ops.h"
+#include "shell/messages.h"
+
+namespace kestra::numbers {
+namespace {
+
+[[noreturn]] void mustBeInteger(Machine&, ValueRef, ConstValueRef) { raise(Msg::MustBeIntegerForBackslash); }
+[[noreturn]] unsigned illegalComparison(Machine&, ConstValueRef, ConstValueRef) { raise(Msg::IllegalParameter); }
+unsigned neverEqual(Machine&, ConstValueRef, ConstValueRef) { return kOutcomeUnequal; }
+
+/// Rationals in normal form are equal exactly when their words are.
+unsigned compareSameWords(Machine&, ConstValueRef left, ConstValueRef right) {
+  const bool equal = left.header() == right.header() && std::memcmp(left.payload(), right.payload(), 2u * left.length()) == 0;
+  return equal ? kOutcomeEqual : kOutcomeUnequal;
+}
+
+/// Complex values are equal when both parts are.
+unsigned compareComplexEqual(Machine& m, ConstValueRef left, ConstValueRef right) {
+  const bool equal = compareEquality(m, firstPart(left), firstPart(right)) == kOutcomeEqual &&
+                     compareEquality(m, secondPart(left), secondPart(right)) == kOutcomeEqual;
+  return equal ? kOutcomeEqual : kOutcomeUnequal;
+}
+[[noreturn]] void illegalNegation(Machine&, ValueRef) { raise(Msg::IllegalParameter); }
+
+template <class Handler>
+constexpr PairTable<Handler> filled(Handler h) {
+  PairTable<Handler> t{};
+  for (auto& row : t) row.fill(h);
+  return t;
+}
+
+/// Sets `h` for every pair of numeric classes.
+template <class Handler>
+constexpr void fillNumeric(PairTable<Handler>& t, Handler h) {
+  for (std::uint8_t a = 0; a < kTypeClasses; ++a) {
+    for (std::uint8_t b = 0; b < kTypeClasses; ++b) {
+      if (isNumericClass(a) && isNumericClass(b)) t[a][b] = h;
+    }
+  }
+}
+
+constexpr OperatorTables makeOperatorTables() {
+  OperatorTables t{};
+  t.add = filled<BinaryHandler>(&illegalPair);
+  t.multiply = filled<BinaryHandler>(&illegalPair);
+  t.divide = filled<BinaryHandler>(&illegalPair);
+  t.quotient = filled<BinaryHandler>(&illegalPair);
+  t.remainder = filled<BinaryHandler>(&illegalPair);
+  t.ratio = filled<BinaryHandler>(&illegalPair);
+  t.power = filled<BinaryHandler>(&illegalPair);
+  t.equality = filled<CompareHandler>(&illegalComparison);
+  t.ordering = filled<CompareHandler>(&illegalComparison);
+  t.negate.fill(&illegalNegation);
+
+  // Integers and reals.
+  t.add[kI][kI] = &addSameScale;
+  t.add[kR][kR] = &addSameScale;
+  for (auto a : {kI, kR}) {
+    for (auto b : {kI, kR}) {
+      t.multiply[a][b] = &multiplyNumbers;
+      t.equality[a][b] = &compareIntegerReal;
+      t.ordering[a][b] = &compareIntegerReal;
+    }
+  }
+  fillNumeric<BinaryHandler>(t.quotient, &mustBeInteger);
+  fillNumeric<BinaryHandler>(t.remainder, &mustBeInteger);
+  t.quotient[kI][kI] = &quotientIntegers;
+  t.remainder[kI][kI] = &remainderIntegers;
+  t.negate[kI] = &negateSigned;
+  t.negate[kR] = &negateSigned;
+
+  // Numbers of different kinds are unequal unless a rule below says otherwise.
+  fillNumeric<CompareHandler>(t.equality, &neverEqual);
+  for (auto a : {kI, kR}) {
+    for (auto b : {kI, kR}) t.equality[a][b] = &compareIntegerReal;
+  }
+  t.equality[kQ][kQ] = &compareSameWords;
+  t.equality[kC][kC] = &compareComplexEqual;
+
+  // Strings.
+  t.add[kS][kS] = &concatenateStrings;
+  t.equality[kS][kS] = &compareStringsEqual;
+  t.ordering[kS][kS] = &compareStringsOrder;
+
+  // Packed values: anything may be appended to a packed value.
+  for (auto b : {kI, kP, kS, kX, kQ, kM, kC, kR}) t.add[kP][b] = &appendPacked;
+  t.equality[kP][kP] = &comparePackedEqual;
+  return t;
+}
+
+}  // namespace
+
+void illegalPair(Machine&, ValueRef, ConstValueRef) { raise(Msg::IllegalParameter); }
+
+constinit const OperatorTables kOperatorTables = makeOperatorTables();
+
+}  // namespace kestra::numbers

@@ -1,0 +1,144 @@
+#include "numbers/power.h"
+
+#include <array>
+#include <bit>
+#include <cstring>
+
+#include "numbers/calc_stack.h"
+#include "numbers/integer_ops.h"
+#include "numbers/magnitude.h"
+#include "numbers/operator_tables.h"
+#include "numbers/word_span.h"
+#include "shell/machine.h"
+#include "shell/messages.h"
+
+namespace kestra::numbers {
+namespace {
+
+constexpr std::size_t kWorkWords = 1024;  // above the largest word limit
+
+/// The exponent, copied out of its slot (which powering reuses).
+struct Exponent {
+  std::array<std::uint16_t, kWorkWords> words;
+  std::size_t length;
+  bool negative;
+
+  /// Index of the highest set bit.
+  std::size_t topBit() const {
+    return 16 * (length - 1) + (15 - static_cast<std::size_t>(std::countl_zero(words[length - 1])));
+  }
+  bool bit(std::size_t i) const { return (words[i / 16] >> (i % 16)) & 1; }
+};
+
+bool isPlusMinusOne(ConstValueRef v) { return typeOf(v.header()) == Type::Integer && v.length() == 1 && v.word(0) == 1; }
+
+/// Integer base, |base| >= 2 or ±1.
+void integerPower(Machine& m, ValueRef left, const Exponent& y) {
+  const bool negative = left.negative() && (y.words[0] & 1);
+  if (isPlusMinusOne(left)) {
+    storeSmallInteger(left, negative ? -1 : 1);
+    return;
+  }
+  if (y.length >= 2) {
+    // |base|^y passes every limit; its reciprocal underflows to 0.
+    if (y.negative) {
+      left.setZero();
+      return;
+    }
+    raise(Msg::Overflow);
+  }
+  std::array<std::uint16_t, kWorkWords> base{};
+  const std::size_t baseLength = left.length();
+  std::memcpy(base.data(), left.payload(), 2 * baseLength);
+  const magnitude::ConstWordSpan x(base.data(), baseLength);
+  const magnitude::WordSpan out = wordsFor(left, m.config.wordLimit + 1u);
+  std::size_t n = baseLength;
+  for (std::size_t i = y.topBit(); i-- > 0;) {
+    n = magnitude::square(out, out.first(n));
+    if (y.bit(i)) n = magnitude::multiply(out, out.first(n), x);
+  }
+  if (!y.negative) {
+    left.setHeader(makeHeader(Type::Integer, static_cast<std::uint16_t>(n), negative));
+    return;
+  }
+  // 1 // base^y: numerator ±1, denominator base^y (already in lowest terms).
+  if (n + 3 > m.config.wordLimit) raise(Msg::Overflow);
+  std::memmove(left.payload() + 6, left.payload(), 2 * n);
+  left.setHeader(makeHeader(Type::Rational, static_cast<std::uint16_t>(n + 3)));
+  left.setWord(0, makeHeader(Type::Integer, 1, negative));
+  left.setWord(1, 1);
+  left.setWord(2, makeHeader(Type::Integer, static_cast<std::uint16_t>(n)));
+}
+
+/// left := left * right through the multiplication table.
+void multiplyInto(Machine& m, ValueRef left, ConstValueRef right) {
+  kOperatorTables.multiply[classOf(left.header())][classOf(right.header())](m, left, right);
+}
+
+/// Rational, real or complex base: binary powering through the multiplication table, with the
+/// base and each square's copy pushed so that the handlers' scratch slots stay free.
+void generalPower(Machine& m, ValueRef left, Exponent& y) {
+  if (y.negative) {
+    const ValueRef base(m.data(pushSlot(m)));
+    base.assign(left);
+    storeSmallInteger(left, 1);
+    kOperatorTables.ratio[kI][classOf(base.header())](m, left, base);
+    drop(m);
+    y.negative = false;
+    if (typeOf(left.header()) == Type::Integer) {
+      integerPower(m, left, y);
+      return;
+    }
+  }
+  if (y.length >= 2 && typeOf(left.header()) == Type::Rational) {
+    // In lowest terms a rational is never ±1: its powers run to 0 or past every limit.
+    const ConstValueRef num = firstPart(left);
+    const ConstValueRef den = secondPart(left);
+    if (magnitude::compare(magnitudeOf(num), magnitudeOf(den)) > 0) raise(Msg::Overflow);
+    left.setZero();
+    return;
+  }
+  const ValueRef base(m.data(pushSlot(m)));
+  base.assign(left);
+  for (std::size_t i = y.topBit(); i-- > 0;) {
+    const ValueRef copy(m.data(pushSlot(m)));
+    copy.assign(left);
+    multiplyInto(m, left, copy);
+    drop(m);
+    if (y.bit(i)) multiplyInto(m, left, base);
+  }
+  drop(m);
+}
+
+}  // namespace
+
+void powerValues(Machine& m, ValueRef left, ValueRef right) {
+  const std::uint8_t cl = classOf(left.header());
+  const std::uint8_t cr = classOf(right.header());
+  if (cl == kX || cl == kM) {
+    kOperatorTables.power[cl][cr](m, left, right);
+    return;
+  }
+  if (!isNumericClass(cl) || !isNumericClass(cr)) raise(Msg::IllegalParameter);
+  if (right.isZero()) {
+    storeSmallInteger(left, 1);
+    return;
+  }
+  if (left.isZero()) return;
+  if (cr == kQ) raise(Msg::IllegalParameter);
+  if (cr != kI) {
+    kOperatorTables.power[cl][cr](m, left, right);
+    return;
+  }
+  Exponent y;
+  y.length = right.length();
+  y.negative = right.negative();
+  std::memcpy(y.words.data(), right.payload(), 2 * y.length);
+  if (cl == kI) {
+    integerPower(m, left, y);
+  } else {
+    generalPower(m, left, y);
+  }
+}
+
+}  // namespace kestra::numbers
