@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+#include "shell/messages.h"
+
 namespace kestra {
 struct Machine;
 }
@@ -35,10 +37,13 @@ void execElse(Machine& m);
 
 /// Follows a line reference at `m.run.pc` (0xF1 line number, 0xF4 resolved line, 0xF5/0xF6 label),
 /// resolving it in place. Raises "Undefined line number/label"; `other` for any other token.
-void jumpToTarget(Machine& m, int other);
+void jumpToTarget(Machine& m, Msg other);
 /// Position where a jump target at `pos` leads, resolving it in place; `end` receives the position
-/// after the reference. Raises as jumpToTarget. `lineStart` tells whether it is a line (entry A).
-std::uint16_t resolveTarget(Machine& m, std::uint16_t pos, std::uint16_t& end, bool& lineStart, int other);
+/// after the reference, `lineStart` whether the target is a line (entered at entry A) rather than
+/// the position after a label. Raises as jumpToTarget.
+std::uint16_t resolveTarget(Machine& m, std::uint16_t pos, std::uint16_t& end, bool& lineStart, Msg other);
+/// True for the tokens that start a line reference (line number, label, and their resolved forms).
+bool isLineReference(std::uint8_t t);
 
 /// The test of `end`: raises "No return" for a routine frame, "No for(next)" for a loop frame.
 void checkNoOpenFrames(Machine& m);

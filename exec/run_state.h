@@ -26,7 +26,7 @@ struct RoutineFrame {
   std::uint16_t routineStackMark = 0;
   std::uint16_t argumentBase = 0;   // calculation-stack top before the arguments (0: none)
   std::uint16_t resultMark = 0;     // calculation-stack top that `return` must find
-  std::uint16_t arrayTop = 0;       // array-area top at the call
+  std::uint32_t arrayTop = 0;       // array-area top at the call (paragraphs)
   std::uint32_t emaTop = 0;         // expanded-memory allocation pointer at the call
   bool valueCall = false;           // `fn`: its `return` ends the nested execution of the routine
 };
@@ -71,8 +71,9 @@ struct RunState {
   // Bookkeeping of the dispatcher.
   ExitKind exit = ExitKind::Prompt;
   std::uint8_t nesting = 0;        // dispatch loops running inside an expression (`fn`, `eval(`)
-  bool stepPromptActive = false;   // a line typed at the step prompt is being processed
+  std::uint8_t stepPrompts = 0;    // step prompts processing a typed line (nested by `run`)
   bool resumeRequested = false;    // `cont` typed at the step prompt: go on with the traced run
+  std::uint16_t resumePc = 0;      // where the traced run goes on then
 };
 
 }  // namespace kestra::exec

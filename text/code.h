@@ -157,6 +157,7 @@ constexpr std::uint8_t kPi = 0xCD;
 
 /// Table D tokens (coded behind tok::kTableD).
 namespace tokd {
+constexpr std::uint8_t kOut = 0x81;
 constexpr std::uint8_t kDefseg = 0x82;
 constexpr std::uint8_t kPoke = 0x83;
 constexpr std::uint8_t kPokew = 0x84;

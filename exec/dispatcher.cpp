@@ -1,0 +1,108 @@
+#include "exec/dispatcher.h"
+
+#include "exec/dispatch_internal.h"
+#include "exec/run_control.h"
+#include "exec/run_state.h"
+#include "exec/statement_table.h"
+#include "platform/break_signal.h"
+#include "shell/machine.h"
+#include "text/code.h"
+
+namespace kestra::exec {
+namespace {
+
+/// Counts a dispatch loop running inside an expression for as long as it runs.
+class NestingGuard {
+ public:
+  explicit NestingGuard(Machine& m) : m_(m) { ++m_.run.nesting; }
+  ~NestingGuard() { --m_.run.nesting; }
+  NestingGuard(const NestingGuard&) = delete;
+  NestingGuard& operator=(const NestingGuard&) = delete;
+
+ private:
+  Machine& m_;
+};
+
+/// The hot loop: entry B until a step hands control back. The break flag is read once per token.
+void dispatchLoop(Machine& m) {
+  const auto& table = kStatements.main;
+  const std::uint8_t* const code = m.data(0);
+  std::uint16_t& pc = m.run.pc;
+  for (;;) {
+    if (platform::breakRequested.load(std::memory_order_relaxed)) [[unlikely]] {
+      if (!stopAt(m, pc)) return;
+    }
+    if (!table[code[pc++]](m)) return;
+  }
+}
+
+/// Runs from m.run.pc at entry B until control goes back to the command loop; `pollFirst` false
+/// dispatches the first token without looking at the break request.
+bool drive(Machine& m, bool pollFirst) {
+  try {
+    if (!pollFirst) {
+      const std::uint8_t t = *m.data(m.run.pc++);
+      if (!kStatements.main[t](m) && !resumeAfterExit(m)) return m.run.exit == ExitKind::Prompt;
+    }
+    for (;;) {
+      dispatchLoop(m);
+      if (!resumeAfterExit(m)) return m.run.exit == ExitKind::Prompt;
+    }
+  } catch (const ExecutionStopped& stopped) {
+    return stopped.prompt;
+  }
+}
+
+}  // namespace
+
+bool resumeAfterExit(Machine& m) {
+  RunState& r = m.run;
+  if (r.exit != ExitKind::Prompt) return false;
+  // A direct line that ends while tracing hands over to the step prompt, unless it was typed at one
+  // (that step prompt takes over when the line is done).
+  if (r.trace == TraceMode::Off || inProgramText(m, r.pc)) return false;
+  if (r.stepPrompts != 0) {
+    r.exit = ExitKind::NoPrompt;
+    return false;
+  }
+  return stepPrompt(m);
+}
+
+bool runDirectLine(Machine& m) {
+  m.run.directExecution = true;
+  m.run.pc = static_cast<std::uint16_t>(m.layout.directLine + 2);
+  return drive(m, false);
+}
+
+bool continueAt(Machine& m, std::uint16_t pc) {
+  m.run.pc = pc;
+  return drive(m, true);
+}
+
+void runNested(Machine& m) {
+  NestingGuard guard(m);
+  dispatchLoop(m);
+  if (m.run.exit == ExitKind::Return || m.run.exit == ExitKind::EvalEnd) return;
+  // Only a finished direct line can get here (a `fn` routine left by a jump into it): nothing to
+  // go back to inside the expression.
+  raise(Msg::NoReturn);
+}
+
+bool inProgramText(const Machine& m, std::uint16_t pc) { return pc >= m.layout.textStart; }
+
+std::uint16_t lineNumberAt(const Machine& m, std::uint16_t pc) {
+  std::uint16_t line = m.layout.textStart;
+  for (;;) {
+    const std::uint16_t next = m.dataWord(line);
+    if (next == 0 || next <= line) return 0;
+    if (pc < next) return m.dataWord(static_cast<std::uint16_t>(line + text::kLineNumberOffset));
+    line = next;
+  }
+}
+
+void enterLine(Machine& m, std::uint16_t code) {
+  m.run.pc = code;
+  atLineStart(m);
+}
+
+}  // namespace kestra::exec

@@ -1,0 +1,24 @@
+#include "exec/on_error.h"
+
+#include "exec/control_flow.h"
+#include "exec/dispatch_internal.h"
+
+namespace kestra::exec {
+
+void execOn(Machine& m) {
+  std::uint16_t& pc = m.run.pc;
+  if (codeByte(m, pc) != text::tok::kTableD || codeByte(m, pc + 1) != text::tokd::kError ||
+      codeByte(m, pc + 2) != text::tok::kGoto || !isLineReference(codeByte(m, pc + 3))) {
+    raise(Msg::SyntaxError);
+  }
+  std::uint16_t end = 0;
+  bool lineStart = false;
+  const std::uint16_t handler =
+      resolveTarget(m, static_cast<std::uint16_t>(pc + 3), end, lineStart, Msg::SyntaxError);
+  m.run.errorHandler = handler;
+  pc = end;
+}
+
+void execError(Machine&) { raise(Msg::SyntaxError); }
+
+}  // namespace kestra::exec

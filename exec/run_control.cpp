@@ -1,0 +1,314 @@
+#include "exec/run_control.h"
+
+#include "exec/channels.h"
+#include "exec/control_flow.h"
+#include "exec/dispatch_internal.h"
+#include "exec/dispatcher.h"
+#include "exec/linking.h"
+#include "exec/variables.h"
+#include "numbers/calc_stack.h"
+#include "numbers/evaluator.h"
+#include "platform/break_signal.h"
+#include "platform/pause_timer.h"
+#include "shell/command_loop.h"
+#include "shell/startup.h"
+#include "text/cache_states.h"
+#include "text/label_table.h"
+#include "text/line_commands.h"
+#include "text/program_store.h"
+
+namespace kestra::exec {
+namespace {
+
+namespace tok = text::tok;
+
+/// Step prompts nested by `run` typed at a step prompt before another `run` there is refused.
+constexpr std::uint8_t kMaxStepPrompts = 8;
+/// Bounds of `pause`: tenths of a second, and the timer ticks they take.
+constexpr std::uint16_t kMaxPauseTenths = 100;
+constexpr std::uint16_t kDefaultPauseTenths = 10;
+constexpr std::uint32_t kTickMicroseconds = 54925;  // 65536 / 1 193 182 Hz
+/// The segment from which the emulated memory is read-only.
+constexpr std::uint32_t kRomStart = 0xF0000;
+
+bool atStatementEnd(Machine& m) {
+  const std::uint8_t t = codeByte(m, m.run.pc);
+  return t == text::kCR || t == tok::kColon;
+}
+
+/// Evaluates a small machine argument: an integer 0..65535, else "Illegal parameter".
+std::uint16_t wordArgument(Machine& m) {
+  const numbers::StatementNumber n = numbers::evaluateStatementNumber(m);
+  if (!n.ok) raise(Msg::IllegalParameter);
+  return n.value;
+}
+
+/// Consumes the comma between two arguments, raising `missing` when there is none.
+void expectComma(Machine& m, Msg missing) {
+  if (codeByte(m, m.run.pc) != tok::kComma) raise(missing);
+  ++m.run.pc;
+}
+
+/// Writes one byte of the emulated memory at defseg:offset; the ROM ignores writes.
+void pokeByte(Machine& m, std::uint16_t offset, std::uint8_t value) {
+  const std::uint32_t addr = RealMemory::linear(m.run.defseg, offset) & (RealMemory::kSize - 1);
+  if (addr >= kRomStart) return;
+  m.mem.setByte(addr, value);
+}
+
+/// Ends the dispatch loops of the run: returns false to a loop at the outermost level, else
+/// unwinds the nested ones (and the run cannot be continued).
+bool leaveRun(Machine& m, ExitKind exit) {
+  m.run.exit = exit;
+  if (m.run.nesting == 0) return false;
+  discardContinuation(m);
+  resetRunStateKeepHandler(m);
+  throw ExecutionStopped{exit == ExitKind::Prompt};
+}
+
+/// Resumes the traced run at the recorded continuation.
+void resumeTracedRun(Machine& m) {
+  RunState& r = m.run;
+  linkProgram(m);
+  m.outputMask = r.cont.outputMask;
+  r.pc = r.cont.pc;
+  r.directExecution = false;
+  discardContinuation(m);
+}
+
+}  // namespace
+
+bool stopAt(Machine& m, std::uint16_t pc) {
+  platform::breakRequested.store(false, std::memory_order_relaxed);
+  recordContinuation(m, pc);
+  m.outputMask = kChannelScreen;
+  newLineIfNeeded(m);
+  putString(m, "Break");
+  if (inProgramText(m, pc)) {
+    const std::uint16_t line = lineNumberAt(m, pc);
+    putString(m, " in ");
+    putDecimal(m, line);
+    m.run.errorLine = line;
+    m.store.currentLine = line;
+  }
+  newLineIfNeeded(m);
+  return leaveRun(m, ExitKind::NoPrompt);
+}
+
+bool execStop(Machine& m) { return stopAt(m, m.run.pc); }
+
+bool execCont(Machine& m) {
+  RunState& r = m.run;
+  r.directExecution = false;
+  const Continuation c = r.cont;
+  if (c.pc == 0 || !inProgramText(m, c.pc) || m.calc.top != c.calcTop || r.nesting != 0) raise(Msg::CannotDo);
+  if (r.stepPrompts != 0) {
+    // Typed at the step prompt: that prompt resumes the traced run when this line is done.
+    r.resumeRequested = true;
+    r.exit = ExitKind::NoPrompt;
+    return false;
+  }
+  resumeTracedRun(m);
+  return true;
+}
+
+bool execEnd(Machine& m) {
+  checkNoOpenFrames(m);
+  discardContinuation(m);
+  return leaveRun(m, ExitKind::Prompt);
+}
+
+bool execEndOfLine(Machine& m) {
+  std::uint16_t& pc = m.run.pc;
+  if (codeWord(m, pc) != 0) [[likely]] {
+    pc = static_cast<std::uint16_t>(pc + text::kCodeOffset);
+    atLineStart(m);
+    return true;
+  }
+  if (inProgramText(m, pc)) return execEnd(m);
+  m.run.exit = ExitKind::Prompt;
+  return false;
+}
+
+bool execData(Machine& m) {
+  std::uint16_t& pc = m.run.pc;
+  while (codeByte(m, pc) != text::kCR) pc = skipOne(m, pc);
+  ++pc;
+  return execEndOfLine(m);
+}
+
+bool execRem(Machine& m) {
+  std::uint16_t& pc = m.run.pc;
+  const std::uint16_t slot = pc;
+  const std::uint16_t cached = slotAt(m, slot);
+  if (cached != 0) {
+    pc = cached;
+    return true;
+  }
+  // Pass this line and every following line that is a remark too (after an optional label).
+  std::uint16_t cr = skipOne(m, static_cast<std::uint16_t>(slot - 1));
+  if (inProgramText(m, cr)) {
+    for (;;) {
+      std::uint16_t next = nextLineCode(m, cr);
+      if (next == 0) break;
+      if (codeByte(m, next) == tok::kLabel) next = static_cast<std::uint16_t>(next + codeByte(m, next + 1) + 4);
+      if (codeByte(m, next) != tok::kRem) break;
+      cr = skipOne(m, next);  // a filled slot there already leads to the end of the block
+    }
+    fillSlot(m, slot, cr);
+  }
+  pc = cr;
+  return true;
+}
+
+bool execRun(Machine& m) {
+  RunState& r = m.run;
+  const bool fromDirect = !inProgramText(m, r.pc);
+  r.directExecution = false;
+  if (!atStatementEnd(m)) raise(Msg::SyntaxError);  // `run` with a file name: program files
+  const bool empty = m.dataWord(m.layout.textStart) == 0;
+  if (!empty && !fromDirect) raise(Msg::CannotDo);
+  if (r.nesting != 0 || r.stepPrompts >= kMaxStepPrompts) raise(Msg::CannotDo);
+  text::invalidateLabelTable(m);
+  text::buildLabelTable(m);
+  text::clearSlots(m);
+  text::undoResolvedReferences(m);
+  resetRunState(m);
+  unlinkProgram(m);
+  resetVariables(m);
+  linkProgram(m);
+  if (empty) {
+    r.exit = ExitKind::Prompt;
+    return false;
+  }
+  enterLine(m, text::codeStartOf(m.layout.textStart));
+  return true;
+}
+
+void execTron(Machine& m) {
+  RunState& r = m.run;
+  r.trace = TraceMode::LineNumbers;
+  r.traceDepthLimit = kTraceAllDepths;
+  for (;;) {
+    const std::uint8_t t = codeByte(m, r.pc);
+    if (t == tok::kStop) {
+      r.trace = TraceMode::Step;
+      ++r.pc;
+    } else if (t == tok::kTableC && codeByte(m, r.pc + 1) == text::tokc::kSkip) {
+      r.traceDepthLimit = r.routineDepth;
+      r.pc = static_cast<std::uint16_t>(r.pc + 2);
+    } else {
+      return;
+    }
+  }
+}
+
+void execTroff(Machine& m) { m.run.trace = TraceMode::Off; }
+
+void execNothing(Machine&) {}
+
+void traceHook(Machine& m) {
+  RunState& r = m.run;
+  if (r.directExecution || !inProgramText(m, r.pc)) return;
+  if (r.traceDepthLimit != kTraceAllDepths && r.routineDepth > r.traceDepthLimit) return;
+  const std::uint16_t number = lineNumberAt(m, r.pc);
+  recordContinuation(m, r.pc);
+  r.errorLine = number;
+  m.store.currentLine = number;
+  if (r.trace == TraceMode::LineNumbers) {
+    putChar(m, '$');
+    putLineNumber(m, number);
+    putString(m, "  ");
+    return;
+  }
+  text::undoResolvedReferences(m);
+  newLineIfNeeded(m);
+  putChar(m, '$');
+  text::printLine(m, text::lineHolding(m, r.pc));
+  if (!stepPrompt(m)) throw ExecutionStopped{r.exit == ExitKind::Prompt};
+}
+
+bool stepPrompt(Machine& m) {
+  RunState& r = m.run;
+  for (;;) {
+    if (r.cont.pc == 0 || r.trace == TraceMode::Off) {
+      r.exit = ExitKind::Prompt;
+      return false;
+    }
+    newLineIfNeeded(m);
+    const auto line = m.console->readLine();
+    if (!line) exitInterpreter(m, 0);
+    if (line->empty()) {
+      resumeTracedRun(m);
+      return true;
+    }
+    r.resumeRequested = false;
+    ++r.stepPrompts;
+    struct Leave {
+      RunState& r;
+      ~Leave() { --r.stepPrompts; }
+    } leave{r};
+    processTypedLine(m, *line);
+    if (r.resumeRequested) {
+      r.resumeRequested = false;
+      return true;
+    }
+  }
+}
+
+void execPause(Machine& m) {
+  std::uint16_t tenths = kDefaultPauseTenths;
+  if (!atStatementEnd(m)) {
+    tenths = wordArgument(m);
+    if (tenths > kMaxPauseTenths) raise(Msg::IllegalParameter);
+  }
+  if (tenths == 0) return;
+  const std::uint32_t ticks = tenths * 100u / 55u + 1u;
+  platform::pauseMicroseconds(ticks * kTickMicroseconds);
+}
+
+void execBeep(Machine& m) {
+  if (atStatementEnd(m)) return;
+  wordArgument(m);  // the speaker cannot hold a tone here; the argument is still checked
+}
+
+void execDefseg(Machine& m) {
+  if (codeByte(m, m.run.pc) != tok::kEq) raise(Msg::SyntaxError);
+  ++m.run.pc;
+  m.run.defseg = wordArgument(m);
+}
+
+void execPoke(Machine& m) {
+  const std::uint16_t offset = wordArgument(m);
+  expectComma(m, Msg::SyntaxError);
+  const std::uint16_t value = wordArgument(m);
+  if (value > 0xFF) raise(Msg::IllegalParameter);
+  pokeByte(m, offset, static_cast<std::uint8_t>(value));
+}
+
+void execPokew(Machine& m) {
+  const std::uint16_t offset = wordArgument(m);
+  expectComma(m, Msg::SyntaxError);
+  const std::uint16_t value = wordArgument(m);
+  pokeByte(m, offset, static_cast<std::uint8_t>(value));
+  pokeByte(m, static_cast<std::uint16_t>(offset + 1), static_cast<std::uint8_t>(value >> 8));
+}
+
+void execPokes(Machine& m) {
+  const std::uint16_t offset = wordArgument(m);
+  expectComma(m, Msg::SyntaxError);
+  numbers::evaluate(m);
+  const numbers::ConstValueRef v = numbers::topValue(m);
+  if (v.type() != numbers::Type::String) raise(Msg::SyntaxError);
+  const numbers::StringParts s = numbers::stringParts(v);
+  for (std::size_t i = 0; i < s.count; ++i) pokeByte(m, static_cast<std::uint16_t>(offset + i), s.bytes[i]);
+  numbers::drop(m);
+}
+
+void execOut(Machine& m) {
+  wordArgument(m);
+  expectComma(m, Msg::IllegalParameter);
+  wordArgument(m);  // there are no ports to reach
+}
+
+}  // namespace kestra::exec

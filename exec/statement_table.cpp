@@ -1,0 +1,95 @@
+#include "exec/statement_table.h"
+
+#include "exec/control_flow.h"
+#include "exec/on_error.h"
+#include "exec/run_control.h"
+#include "shell/machine.h"
+#include "shell/messages.h"
+#include "text/code.h"
+
+namespace kestra::exec {
+
+void execNotStatement(Machine&) { raise(Msg::SyntaxError); }
+
+namespace {
+
+namespace tok = text::tok;
+namespace tokc = text::tokc;
+namespace tokd = text::tokd;
+
+bool notStatement(Machine& m) { execNotStatement(m); }
+
+bool dispatchTableC(Machine& m) {
+  const std::uint8_t t = *m.data(m.run.pc++);
+  return kStatements.tableC[t](m);
+}
+
+bool dispatchTableD(Machine& m) {
+  const std::uint8_t t = *m.data(m.run.pc++);
+  return kStatements.tableD[t](m);
+}
+
+/// `:` and the other tokens that do nothing at statement position.
+bool nothing(Machine&) { return true; }
+
+constexpr StatementTables makeStatementTables() {
+  StatementTables t{};
+  t.main.fill(notStatement);
+  t.tableC.fill(notStatement);
+  t.tableD.fill(notStatement);
+
+  auto& a = t.main;
+  a[text::kCR] = execEndOfLine;
+  a[tok::kTableC] = dispatchTableC;
+  a[tok::kTableD] = dispatchTableD;
+  a[tok::kGoto] = goOn<execGoto>;
+  a[tok::kGosub] = goOn<execGosub>;
+  a[tok::kFor] = execFor;
+  a[tok::kNext] = goOn<execNext>;
+  a[tok::kIf] = goOn<execIf>;
+  a[tok::kElseifCondition] = goOn<execIf>;
+  a[tok::kThen] = goOn<execThen>;
+  a[tok::kElse] = goOn<execElse>;
+  a[tok::kElseif] = goOn<execElse>;
+  a[tok::kWhile] = goOn<execWhile>;
+  a[tok::kWend] = goOn<execWend>;
+  a[tok::kRepeat] = goOn<execRepeat>;
+  a[tok::kUntil] = goOn<execUntil>;
+  a[tok::kCancel] = goOn<execCancel>;
+  a[tok::kReturn] = execReturn;
+  a[tok::kJump] = goOn<execJump>;
+  a[tok::kLoop] = goOn<execLoop>;
+  a[tok::kEndloop] = goOn<execEndloop>;
+  a[tok::kStop] = execStop;
+  a[tok::kEndif] = nothing;
+  a[tok::kPower2] = nothing;
+  a[tok::kColon] = nothing;
+  a[tok::kNop] = nothing;  // the break poll is the dispatcher's, once per token
+  a[tok::kRem] = execRem;
+  a[tok::kData] = execData;
+  a[tok::kEnd] = execEnd;
+
+  auto& c = t.tableC;
+  c[tokc::kRun] = execRun;
+  c[tokc::kTron] = goOn<execTron>;
+  c[tokc::kTroff] = goOn<execTroff>;
+  c[tokc::kCont] = execCont;
+  c[tokc::kBeep] = goOn<execBeep>;
+
+  auto& d = t.tableD;
+  d[tokd::kOn] = goOn<execOn>;
+  d[tokd::kError] = goOn<execError>;
+  d[tokd::kOut] = goOn<execOut>;
+  d[tokd::kDefseg] = goOn<execDefseg>;
+  d[tokd::kPoke] = goOn<execPoke>;
+  d[tokd::kPokew] = goOn<execPokew>;
+  d[tokd::kPokes] = goOn<execPokes>;
+  d[tokd::kPause] = goOn<execPause>;
+  return t;
+}
+
+}  // namespace
+
+constinit const StatementTables kStatements = makeStatementTables();
+
+}  // namespace kestra::exec
