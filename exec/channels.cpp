@@ -2,12 +2,14 @@
 
 #include <cstdio>
 
+#include "platform/printer.h"
 #include "shell/machine.h"
 
 namespace kestra::exec {
 
 void putChar(Machine& m, std::uint8_t c) {
   if (m.outputMask & kChannelScreen) m.console->putChar(c);
+  if (m.outputMask & kChannelPrinter) platform::printerPut(c);
 }
 
 void putString(Machine& m, std::string_view text) {

@@ -1,8 +1,10 @@
 // The commands that work on the program as a whole: listing, new and revive, delete, renum, auto,
 // edit, the cross-reference listings and the variable rename. Each handler is entered with
-// m.run.pc just after its token and leaves it after its operands.
+// m.run.pc just after its token and leaves it after its operands. Those returning bool are steps
+// of the statement table: false ends the direct line (m.run.exit tells whether the prompt follows).
 #pragma once
 #include <cstdint>
+#include <string>
 
 namespace kestra {
 struct Machine;
@@ -11,23 +13,23 @@ struct Machine;
 namespace kestra::text {
 
 /// `list` [range | -n], `llist` (also to the printer).
-void execList(Machine& m);
-void execLlist(Machine& m);
+bool execList(Machine& m);
+bool execLlist(Machine& m);
 /// `new`: empties the program, keeping the old text behind the cleared first link for `revive`.
 /// "Cannot do" inside a program.
-void execNew(Machine& m);
+bool execNew(Machine& m);
 /// `revive`: brings back the program that `new` emptied, after checking the old text; a damaged
 /// old text keeps the empty program and raises "Cannot do".
-void execRevive(Machine& m);
+bool execRevive(Machine& m);
 /// `delete` range: "Syntax error" without a closed range or without lines in it.
-void execDelete(Machine& m);
+bool execDelete(Machine& m);
 /// `renum` [new[,old]]: "Cannot do" when the numbers do not fit, "Undefined line number/label"
 /// for a bad reference.
-void execRenum(Machine& m);
+bool execRenum(Machine& m);
 /// `auto` [start]: switches auto mode on.
-void execAuto(Machine& m);
+bool execAuto(Machine& m);
 /// `edit` [line]: lists the lines around the line for editing.
-void execEdit(Machine& m);
+bool execEdit(Machine& m);
 /// `xref`/`lxref` [range]: the line-number and label cross reference.
 void execXref(Machine& m);
 void execLxref(Machine& m);
@@ -38,11 +40,15 @@ void execLvlist(Machine& m);
 void execVxref(Machine& m);
 void execLvxref(Machine& m);
 /// `vchg` [range,] old to new: renames a variable.
-void execVchg(Machine& m);
+bool execVchg(Machine& m);
 
 /// Auto mode: offers the next line number before the command loop reads a line (an existing line
 /// is listed for editing, else the number and the indent blanks are printed).
 void offerAutoLine(Machine& m);
+
+/// The listed text of the stored line whose link field is at `pos` (names from the variable table
+/// while the program is linked). References must be unresolved.
+std::string listedText(Machine& m, std::uint16_t pos);
 
 /// Lists the stored line whose link field is at `pos` and prints it with CR LF on the current
 /// output channels. References must be unresolved.

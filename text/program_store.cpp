@@ -1,16 +1,130 @@
 #include "text/program_store.h"
 
+#include <cstring>
+
+#include "exec/linking.h"
+#include "numbers/calc_stack.h"
 #include "shell/machine.h"
+#include "shell/messages.h"
+#include "text/cache_states.h"
+#include "text/code_walk.h"
+#include "text/label_table.h"
 
 namespace kestra::text {
 
 void resetProgramStore(Machine& m) {
   m.setDataWord(m.layout.textStart, 0);
   m.store.textEnd = static_cast<std::uint16_t>(m.layout.textStart + 2);
+  m.store.resolved = false;
+  m.store.slotsFilled = false;
+  m.store.labelsValid = false;
+  m.store.labelCount = 0;
+  m.store.currentLine = 0;
 }
 
 std::uint16_t freeTextBytes(Machine& m) {
   return static_cast<std::uint16_t>(m.layout.textCapacity - (m.store.textEnd - m.layout.textStart));
+}
+
+std::uint16_t endMarker(const Machine& m) { return static_cast<std::uint16_t>(m.store.textEnd - 2); }
+
+std::uint16_t lineNumberAt(const Machine& m, std::uint16_t pos) {
+  return m.dataWord(static_cast<std::uint16_t>(pos + kLineNumberOffset));
+}
+
+StoredLine readStoredLine(Machine& m, std::uint16_t pos) {
+  const std::uint16_t next = m.dataWord(pos);
+  // The shortest line is link, number, indent and CR.
+  if (next < pos + kCodeOffset + 1 || next > endMarker(m) || *m.data(next - 1) != kCR) {
+    raise(Msg::SyntaxError);
+  }
+  return {pos, next, lineNumberAt(m, pos), codeStartOf(pos), static_cast<std::uint16_t>(next - 1)};
+}
+
+FoundLine findLine(Machine& m, std::uint16_t number) {
+  const std::uint16_t end = endMarker(m);
+  for (std::uint16_t pos = m.layout.textStart; pos != end;) {
+    const StoredLine line = readStoredLine(m, pos);
+    if (line.number == number) return {pos, FindKind::Exact};
+    if (line.number > number) return {pos, FindKind::InsertBefore};
+    pos = line.next;
+  }
+  return {end, FindKind::AtEnd};
+}
+
+std::uint16_t lineHolding(Machine& m, std::uint16_t pos) {
+  if (pos < m.layout.textStart || pos >= endMarker(m)) return 0;
+  std::uint16_t found = 0;
+  forEachLine(m, [&](const StoredLine& line) {
+    if (!found && pos < line.next) found = line.pos;
+  });
+  return found;
+}
+
+void textChanged(Machine& m) {
+  invalidateLabelTable(m);
+  numbers::recomputeFloor(m);
+}
+
+namespace {
+
+// Checks the whole chain of links before the text is moved, so a damaged text is refused
+// before any byte changes.
+void checkText(Machine& m) {
+  forEachLine(m, [](const StoredLine&) {});
+}
+
+}  // namespace
+
+void shiftText(Machine& m, std::uint16_t from, int delta) {
+  const std::uint16_t end = m.store.textEnd;
+  std::memmove(m.data(static_cast<std::uint16_t>(from + delta)), m.data(from), end - from);
+  m.store.textEnd = static_cast<std::uint16_t>(end + delta);
+  for (std::uint16_t pos = static_cast<std::uint16_t>(from + delta); m.dataWord(pos) != 0;) {
+    const auto next = static_cast<std::uint16_t>(m.dataWord(pos) + delta);
+    m.setDataWord(pos, next);
+    pos = next;
+  }
+}
+
+void storeLine(Machine& m, std::span<const std::uint8_t> coded) {
+  if (coded.size() < kCodeOffset + 1 || coded.size() > kCodedLineBytes || coded.back() != kCR) {
+    raise(Msg::SyntaxError);
+  }
+  undoAllCaches(m);
+  checkText(m);
+  const std::uint16_t number = static_cast<std::uint16_t>(coded[kLineNumberOffset] | (coded[kLineNumberOffset + 1] << 8));
+  const bool erase = coded.size() == kCodeOffset + 1;
+  const auto length = static_cast<int>(coded.size());
+  const FoundLine found = findLine(m, number);
+
+  int delta = 0;
+  std::uint16_t tail = found.pos;  // first byte that stays behind the new line
+  if (found.kind == FindKind::Exact) {
+    tail = m.dataWord(found.pos);
+    delta = (erase ? 0 : length) - (tail - found.pos);
+  } else if (!erase) {
+    delta = length;
+  }
+  if (m.store.textEnd - m.layout.textStart + delta > m.layout.textCapacity) raise(Msg::TextAreaFull);
+
+  if (delta != 0 || !erase) {
+    shiftText(m, tail, static_cast<int>(found.pos) + (erase ? 0 : length) - tail);
+    if (!erase) {
+      std::memcpy(m.data(found.pos), coded.data(), coded.size());
+      m.setDataWord(found.pos, static_cast<std::uint16_t>(found.pos + length));
+    }
+  }
+  m.store.currentLine = number;
+  m.store.autoLast = number;
+  m.store.autoColumn = static_cast<std::uint8_t>(coded[kIndentOffset] + 5);
+  textChanged(m);
+}
+
+void prepareDirectLine(Machine& m) {
+  buildLabelTable(m);
+  exec::linkProgram(m);
+  exec::linkLine(m, static_cast<std::uint16_t>(m.layout.directLine + 2));
 }
 
 }  // namespace kestra::text

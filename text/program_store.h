@@ -26,9 +26,9 @@ struct ProgramStore {
   std::uint16_t textEnd = 0;  // position just past the end marker
 
   // Cache states. Each flag is set by whoever first writes such a cached value into the text
-  // (jumps resolve references and fill slots, linking links) and cleared by the matching undo.
+  // (jumps resolve references, block statements and `rem` fill slots) and cleared by the matching
+  // undo. The third state, linked variables, is m.vars.linked.
   bool resolved = false;     // some 0xF1/0xF5 references turned into 0xF4/0xF6
-  bool linked = false;       // variable references hold variable-table positions
   bool slotsFilled = false;  // some slots hold cached positions
 
   // Label table, rebuilt on demand after any change of the text.
@@ -37,8 +37,8 @@ struct ProgramStore {
   std::array<LabelEntry, kMaxLabels> labels{};
 
   std::uint16_t currentLine = 0;  // last stored line, or the line named by an error, `stop`, trace
-  std::uint16_t autoLast = 0;     // auto mode offers autoLast + 10 next
-  std::uint8_t autoColumn = 8;    // cursor column for the next offered line
+  std::int32_t autoLast = 0;      // auto mode offers autoLast + 10 next (`auto 5` sets -5)
+  std::uint16_t autoColumn = 8;   // cursor column for the next offered line
   std::uint16_t listingDelay = 1280;  // listing delay count (saved with a frozen work space)
   bool listingPaced = false;          // wait the listing delay between lines (screen, not line mode)
 };
@@ -82,6 +82,10 @@ std::uint16_t lineNumberAt(const Machine& m, std::uint16_t pos);
 constexpr std::uint16_t codeStartOf(std::uint16_t pos) { return static_cast<std::uint16_t>(pos + 5); }
 /// Link field of the line that holds text position `pos`, or 0 when `pos` is not in the text.
 std::uint16_t lineHolding(Machine& m, std::uint16_t pos);
+
+/// Moves the bytes from `from` to the text end by `delta` and adjusts the links of the moved lines
+/// and the text end. The caller has checked the links and the capacity.
+void shiftText(Machine& m, std::uint16_t from, int delta);
 
 /// Marks the text as changed: the label table is invalid and the calculation-stack floor follows
 /// the text end.

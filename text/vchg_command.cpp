@@ -1,0 +1,102 @@
+// `vchg`: renames a variable in the program from a start line to the end.
+#include <cstring>
+#include <span>
+#include <vector>
+
+#include "exec/run_state.h"
+#include "exec/variables.h"
+#include "shell/machine.h"
+#include "shell/messages.h"
+#include "text/cache_states.h"
+#include "text/code_walk.h"
+#include "text/label_table.h"
+#include "text/line_commands.h"
+#include "text/line_range.h"
+
+namespace kestra::text {
+
+namespace {
+
+// Reads a variable reference at m.run.pc and returns its bytes (type, length, name).
+std::span<const std::uint8_t> readVariable(Machine& m) {
+  const std::uint16_t p = m.run.pc;
+  if (!isVariableToken(*m.data(p))) raise(Msg::SyntaxError);
+  const std::size_t size = 2 + *m.data(p + 1);
+  m.run.pc = static_cast<std::uint16_t>(p + size);
+  return {m.data(p), size};
+}
+
+bool sameReference(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b) {
+  return a.size() == b.size() && a[0] == b[0] && sameName(a.subspan(2), b.subspan(2));
+}
+
+}  // namespace
+
+bool execVchg(Machine& m) {
+  undoResolvedReferences(m);
+  clearSlots(m);
+  // Names are compared in the code, so the references must hold names, not table positions.
+  unlinkVariables(m);
+
+  std::uint16_t startNumber = 0;
+  if (!isVariableToken(*m.data(m.run.pc))) {
+    startNumber = parseLineRange(m).to;
+    if (*m.data(m.run.pc) != tok::kComma) raise(Msg::SyntaxError);
+    ++m.run.pc;
+  }
+  // Copies: the direct line stays where it is, but keep the operands independent of the text.
+  const auto oldSpan = readVariable(m);
+  const std::vector<std::uint8_t> oldRef(oldSpan.begin(), oldSpan.end());
+  const std::uint8_t between = *m.data(m.run.pc);
+  if (between != tok::kTo && between != tok::kComma) raise(Msg::SyntaxError);
+  ++m.run.pc;
+  const auto newSpan = readVariable(m);
+  const std::vector<std::uint8_t> newRef(newSpan.begin(), newSpan.end());
+  if (exec::isArrayCode(oldRef[0]) != exec::isArrayCode(newRef[0])) raise(Msg::TypeMismatch);
+
+  // Build the renamed text aside; the text area changes only once it is known to fit.
+  const std::uint16_t start = m.layout.textStart;
+  std::vector<std::uint8_t> text;
+  forEachLine(m, [&](const StoredLine& line) {
+    const std::size_t lineStart = text.size();
+    const std::span<const std::uint8_t> bytes = lineBytes(m, line);
+    if (line.number < startNumber) {
+      text.insert(text.end(), bytes.begin(), bytes.end());
+    } else {
+      text.insert(text.end(), bytes.begin(), bytes.begin() + kCodeOffset);
+      std::size_t copied = kCodeOffset;
+      forEachToken(m, line, [&](std::uint16_t p) {
+        const std::size_t i = p - line.pos;
+        if (i < copied) return;
+        if (isVariableToken(bytes[i])) {
+          const std::span<const std::uint8_t> ref = bytes.subspan(i, 2 + bytes[i + 1]);
+          if (sameReference(ref, oldRef)) {
+            text.insert(text.end(), bytes.begin() + copied, bytes.begin() + i);
+            text.insert(text.end(), newRef.begin(), newRef.end());
+            copied = i + ref.size();
+          }
+        }
+      });
+      text.insert(text.end(), bytes.begin() + copied, bytes.end());
+    }
+    const auto next = static_cast<std::uint16_t>(start + text.size());
+    text[lineStart] = static_cast<std::uint8_t>(next);
+    text[lineStart + 1] = static_cast<std::uint8_t>(next >> 8);
+  });
+  text.push_back(0);
+  text.push_back(0);
+  if (text.size() > m.layout.textCapacity) raise(Msg::TextAreaFull);
+  std::memcpy(m.data(start), text.data(), text.size());
+  m.store.textEnd = static_cast<std::uint16_t>(start + text.size());
+
+  exec::discardContinuation(m);
+  invalidateLabelTable(m);
+  textChanged(m);
+  m.run.trace = exec::TraceMode::Off;
+  exec::resetVariables(m);
+  exec::resetRunState(m);
+  m.run.exit = exec::ExitKind::Prompt;
+  return false;
+}
+
+}  // namespace kestra::text
