@@ -87,7 +87,9 @@ constexpr std::uint8_t kOr = 0xBE;
 constexpr std::uint8_t kEnd = 0xBF;
 constexpr std::uint8_t kAnd = 0xC5;
 constexpr std::uint8_t kGraph = 0xC6;  // graphics keywords 0xC6..0xCE
+constexpr std::uint8_t kScreen = 0xCA;
 constexpr std::uint8_t kPaint = 0xCE;
+constexpr std::uint8_t kLastTableA = 0xCE;  // table A tokens lie in 0x87..0xCE
 // Table B.
 constexpr std::uint8_t kColon = 0xC0;
 constexpr std::uint8_t kSemicolon = 0xC1;
@@ -152,6 +154,8 @@ constexpr std::uint8_t kAuto = 0xA9;
 constexpr std::uint8_t kSkip = 0xAC;
 constexpr std::uint8_t kAndBlock = 0xE7;  // and{ : a slot follows
 constexpr std::uint8_t kOrBlock = 0xE8;   // or{ : a slot follows
+constexpr std::uint8_t kConsole = 0xAE;
+constexpr std::uint8_t kFirstFunction = 0xB0;  // 0x80..0xAF are commands
 constexpr std::uint8_t kPi = 0xCD;
 }  // namespace tokc
 
@@ -164,7 +168,10 @@ constexpr std::uint8_t kPokew = 0x84;
 constexpr std::uint8_t kOn = 0x8C;
 constexpr std::uint8_t kError = 0x8D;
 constexpr std::uint8_t kPokes = 0x8E;
+constexpr std::uint8_t kGlocate = 0x88;
+constexpr std::uint8_t kGcolor = 0x8A;
 constexpr std::uint8_t kPause = 0x93;
+constexpr std::uint8_t kFirstFunction = 0xC0;  // 0x80..0x94 are statements
 constexpr std::uint8_t kSchool = 0x94;
 }  // namespace tokd
 
