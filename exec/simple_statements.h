@@ -28,8 +28,9 @@ void execPoint(Machine& m);
 void execSchool(Machine& m);
 /// `eval(s)`: runs the statements held in the string s, then continues after the `eval(`.
 void execEval(Machine& m);
-/// The end mark of text run by `eval(` (token 0xBD): back to the statement after the `eval(`.
-void execEvalEnd(Machine& m);
+/// The end mark of text run by `eval(` (token 0xBD): hands control back to `eval(` (returns false
+/// with m.run.exit = ExitKind::EvalEnd).
+bool execEvalEnd(Machine& m);
 
 /// Default word settings: school off, word = word limit, point 4, 19 display decimals.
 void setDefaultWordSettings(Machine& m);

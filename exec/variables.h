@@ -93,9 +93,14 @@ std::uint16_t capacityWords(const Machine& m, VarClass cls);
 /// Raises Msg::VariableAreaFull when that point is not below the top of memory.
 void layOutHeap(Machine& m);
 
+/// True when fresh blocks of the current sizes for every long and full-length variable fit
+/// below the top of memory (checked before a re-allocation, which must not fail half-way).
+bool reallocationFits(const Machine& m);
+
 /// Re-allocation after `word` or `point`: every long and full-length variable gets a fresh block
 /// of its current size holding 0, every array becomes undefined (the array area is emptied),
 /// short variables keep their values; then the heap is laid out as after linking.
+/// Raises Msg::VariableAreaFull, with nothing changed, unless reallocationFits.
 void reallocateVariables(Machine& m);
 
 /// True when a long or full-length variable or element of any array holds a real.

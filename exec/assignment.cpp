@@ -1,0 +1,74 @@
+#include "exec/assignment.h"
+
+#include <cstring>
+
+#include "numbers/calc_stack.h"
+#include "numbers/evaluator.h"
+#include "numbers/operators.h"
+#include "numbers/value.h"
+#include "shell/machine.h"
+#include "shell/messages.h"
+#include "text/code.h"
+
+namespace kestra::exec {
+namespace {
+
+using numbers::Type;
+namespace tok = text::tok;
+
+constexpr std::uint16_t kShortLimit = 0x8000;  // short magnitudes stay below this
+
+/// The sign-magnitude word for a short target; refuses what a short variable cannot hold.
+std::uint16_t shortWord(numbers::ConstValueRef v) {
+  const std::uint16_t header = v.header();
+  if (header == numbers::kZeroHeader) return 0;
+  const Type type = numbers::typeOf(header);
+  if (type == Type::Real || type == Type::String) raise(Msg::MustBeInteger);
+  if (numbers::lengthOf(header) > 1) raise(Msg::Overflow);
+  if (type != Type::Integer) raise(Msg::MustBeInteger);
+  const std::uint16_t magnitude = v.word(0);
+  if (magnitude >= kShortLimit) raise(Msg::Overflow);
+  return static_cast<std::uint16_t>(magnitude | (header & numbers::kSignBit));
+}
+
+/// Binary operator tokens that may stand before `=` in a compound assignment.
+bool isOperatorToken(std::uint8_t t) { return t == tok::kOr || t == tok::kAnd || (t >= 0xD0 && t <= 0xEF); }
+
+}  // namespace
+
+void storeValue(Machine& m, const VarRef& target, std::uint16_t value) {
+  const numbers::ConstValueRef v(m.data(value));
+  switch (classOf(target.code)) {
+    case VarClass::Short:
+      m.mem.setWord(target.linear(), shortWord(v));
+      return;
+    case VarClass::Long:
+      if (v.length() > m.settings.wordSetting) raise(Msg::Overflow);
+      break;
+    case VarClass::Full:
+      break;
+  }
+  std::memcpy(m.mem.at(target.linear()), v.bytes(), v.sizeBytes());
+}
+
+void execAssign(Machine& m) {
+  --m.run.pc;  // back to the type byte: the handler is entered just after it
+  const VarRef target = variableAddress(m);
+  const std::uint8_t op = *m.data(m.run.pc);
+  ++m.run.pc;
+  if (op == tok::kEq) {
+    numbers::evaluate(m);
+  } else {
+    if (!isOperatorToken(op) || *m.data(m.run.pc) != tok::kEq) raise(Msg::SyntaxError);
+    ++m.run.pc;
+    pushVariableValue(m, target);
+    numbers::evaluate(m);
+    numbers::applyBinary(m, op);
+  }
+  storeValue(m, target, m.calc.top);
+  numbers::drop(m);
+}
+
+void execPartAssign(Machine&) { raise(Msg::SyntaxError); }
+
+}  // namespace kestra::exec
