@@ -10,4 +10,4 @@ cmake --build build -j"$jobs"
 ctest --test-dir build -j"$jobs" --output-on-failure
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DKESTRA_SANITIZE=ON -DKESTRA_BENCHMARKS=OFF >/dev/null
 cmake --build build-sanitize -j"$jobs"
-ctest --test-dir build-sanitize -j"$jobs" --output-on-failure -R '^(transcript/kestra32/|[A-Za-z])' -E '^transcript/kestra(32x|16|16x)/'
+ctest --test-dir build-sanitize -j"$jobs" --output-on-failure -E '/(kestra32x|kestra16|kestra16x)/'
