@@ -9,7 +9,7 @@
 #include "numbers/calc_stack.h"
 #include "numbers/evaluator.h"
 #include "platform/break_signal.h"
-#include "platform/pause_timer.h"
+#include "platform/clock.h"
 #include "shell/command_loop.h"
 #include "shell/startup.h"
 #include "text/cache_states.h"
@@ -27,7 +27,6 @@ constexpr std::uint8_t kMaxStepPrompts = 8;
 /// Bounds of `pause`: tenths of a second, and the timer ticks they take.
 constexpr std::uint16_t kMaxPauseTenths = 100;
 constexpr std::uint16_t kDefaultPauseTenths = 10;
-constexpr std::uint32_t kTickMicroseconds = 54925;  // 65536 / 1 193 182 Hz
 /// The segment from which the emulated memory is read-only.
 constexpr std::uint32_t kRomStart = 0xF0000;
 
@@ -263,8 +262,7 @@ void execPause(Machine& m) {
     if (tenths > kMaxPauseTenths) raise(Msg::IllegalParameter);
   }
   if (tenths == 0) return;
-  const std::uint32_t ticks = tenths * 100u / 55u + 1u;
-  platform::pauseMicroseconds(ticks * kTickMicroseconds);
+  platform::waitTicks(tenths * 100u / 55u + 1u);
 }
 
 void execBeep(Machine& m) {

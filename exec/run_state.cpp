@@ -1,5 +1,7 @@
 #include "exec/run_state.h"
 
+#include "exec/print_statement.h"
+#include "numbers/calc_stack.h"
 #include "shell/machine.h"
 
 namespace kestra::exec {
@@ -7,8 +9,8 @@ namespace kestra::exec {
 void resetRunStateKeepHandler(Machine& m) {
   RunState& r = m.run;
   r.cont = Continuation{};
-  m.calc.bottom = m.layout.resSlot;
-  m.calc.top = m.calc.bottom;
+  numbers::resetCalcStack(m);
+  resetPrintDefaults(m);
   r.loopDepth = 0;
   r.routineDepth = 0;
   r.routineStackTop = 0;
