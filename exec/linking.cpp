@@ -8,6 +8,9 @@
 #include "shell/machine.h"
 #include "shell/messages.h"
 #include "text/code.h"
+#include "text/code_walk.h"
+#include "text/label_table.h"
+#include "text/skip_token.h"
 
 namespace kestra::exec {
 namespace {
@@ -16,81 +19,23 @@ namespace tok = text::tok;
 
 constexpr std::uint16_t kNoEntry = 0;  // a value-field address is never 0
 
-bool isLeadByte(std::uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
-std::uint8_t foldCase(std::uint8_t b) { return (b >= 'a' && b <= 'z') ? static_cast<std::uint8_t>(b - 32) : b; }
-
-/// Variable names compare without regard to the case of ASCII letters; both bytes of a
-/// double-byte character compare exactly.
-bool sameName(const std::uint8_t* a, const std::uint8_t* b, std::uint8_t length) {
-  for (std::uint8_t i = 0; i < length; ++i) {
-    if (isLeadByte(a[i])) {
-      if (a[i] != b[i]) return false;
-      if (++i < length && a[i] != b[i]) return false;
-    } else if (foldCase(a[i]) != foldCase(b[i])) {
-      return false;
-    }
-  }
-  return true;
-}
-
-/// Position after the token at `pos` within one line; the remark token ends the line's tokens
-/// (its text is not code), so it yields the position of the line's CR.
-std::uint16_t nextToken(Machine& m, std::uint16_t pos) {
-  const std::uint8_t* code = m.data(0);
-  const std::uint8_t b = code[pos];
-  auto p = static_cast<std::uint16_t>(pos + 1);
-  auto after = [&](unsigned bytes) { return static_cast<std::uint16_t>(p + bytes); };
-  if (b == tok::kQuote) {
-    while (code[p] != tok::kQuote && code[p] != text::kCR) ++p;
-    return code[p] == tok::kQuote ? after(1) : p;
-  }
-  if (b == tok::kRem) {
-    while (code[p] != text::kCR) ++p;
-    return p;
-  }
-  if (b < 0x80) return p;
-  if (isReferenceCode(b)) return after(1u + code[p]);
-  switch (b) {
-    case tok::kTableC:
-      return after((code[p] == text::tokc::kAndBlock || code[p] == text::tokc::kOrBlock) ? 3 : 1);
-    case tok::kTableD: return after(1);
-    case tok::kWordInt:
-    case tok::kResolvedLine: return after(2);
-    case tok::kLongInt: return after(2u + 2u * (numbers::loadWord(code + p) & numbers::kLengthMask));
-    case tok::kLabel:
-    case tok::kResolvedLabel: return after(1u + code[p] + 2u);
-    case tok::kElseif: return after(5);
-    case tok::kIf:
-    case tok::kElse:
-    case tok::kWhile:
-    case tok::kWend:
-    case tok::kRepeat:
-    case tok::kUntil:
-    case tok::kElseifCondition:
-    case tok::kJump:
-    case tok::kLoop:
-    case tok::kEndloop: return after(2);
-    default: return p;
-  }
-}
-
-/// Calls `visit(pos)` for each reference of the line whose code starts at `pos`, until the CR or
-/// until `visit` returns false; returns false when it stopped early.
+/// Calls `visit(pos)` for each reference of the code at `pos` up to its CR (a line held outside
+/// the program), until `visit` returns false; returns false when it stopped early.
 template <class Visit>
 bool forEachReferenceInLine(Machine& m, std::uint16_t pos, Visit&& visit) {
-  while (*m.data(pos) != text::kCR) {
+  for (; *m.data(pos) != text::kCR; pos = text::skipToken(m.data(0), pos)) {
     if (isReferenceCode(*m.data(pos)) && !visit(pos)) return false;
-    pos = nextToken(m, pos);
   }
   return true;
 }
 
-/// The same over every line of the program text.
+/// The same over every line of the program text, in order.
 template <class Visit>
 void forEachProgramReference(Machine& m, Visit&& visit) {
-  for (std::uint16_t line = m.layout.textStart; m.dataWord(line) != 0; line = m.dataWord(line)) {
-    if (!forEachReferenceInLine(m, static_cast<std::uint16_t>(line + text::kCodeOffset), visit)) return;
-  }
+  bool going = true;
+  text::forEachProgramToken(m, [&](std::uint16_t pos, const text::StoredLine&) {
+    if (going && isReferenceCode(*m.data(pos))) going = visit(pos);
+  });
 }
 
 /// The entry for the reference at `pos`, created if needed; kNoEntry when the table is full or
@@ -103,7 +48,7 @@ std::uint16_t entryFor(Machine& m, std::uint16_t pos) {
   for (std::uint16_t i = 0; i < m.vars.used; ++i) {
     const std::uint8_t* entry = m.data(entryOffset(m, i));
     if (entry[0] == code && entry[kEntryLengthOffset] == length &&
-        sameName(entry + kEntryNameOffset, ref + 2, length)) {
+        text::sameName({entry + kEntryNameOffset, length}, {ref + 2, length})) {
       return static_cast<std::uint16_t>(entryOffset(m, i) + kEntryValueOffset);
     }
   }
