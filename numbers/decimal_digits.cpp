@@ -65,8 +65,7 @@ class DecimalConverter {
     Span value = allocate(digitsFor(digits.size()));
     const std::size_t n = readDigits(value, digits);
     const ConstSpan result(value.data(), n);
-    std::size_t words = n * kWordsPerDigit;
-    if (n > 0 && kWordsPerDigit == 2 && (result[n - 1] >> 16) == 0) --words;
+    const std::size_t words = n == 0 ? 0 : n * kWordsPerDigit - kernel::leadingZeros<Digit>(result[n - 1]) / 16;
     if (words > limit) raise(Msg::Overflow);
     assert(out.size() >= words);
     std::memcpy(out.data(), result.data(), words * sizeof(Word));
@@ -75,10 +74,12 @@ class DecimalConverter {
 
  private:
   static constexpr std::size_t kWordsPerDigit = sizeof(Digit) / sizeof(Word);
-  static constexpr unsigned kGroupDigits = sizeof(Digit) == 2 ? 4 : 9;
-  static constexpr Digit kGroup = sizeof(Digit) == 2 ? Digit(10000) : Digit(1000000000);
+  static constexpr unsigned kGroupDigits = sizeof(Digit) == 2 ? 4 : sizeof(Digit) == 4 ? 9 : 19;
+  static constexpr Digit kGroup = Digit(sizeof(Digit) == 2   ? 10000ULL
+                                        : sizeof(Digit) == 4 ? 1000000000ULL
+                                                             : 10000000000000000000ULL);
   // Below this many digits a number is taken apart by digit divisions, not split further.
-  static constexpr std::size_t kBaseCaseDigits = sizeof(Digit) == 2 ? 40 : 24;
+  static constexpr std::size_t kBaseCaseDigits = sizeof(Digit) == 2 ? 40 : 12;
   static constexpr std::size_t kMaxDigits = kMaxWords / kWordsPerDigit + 2;
   static constexpr std::size_t kMaxLevels = 16;
   // Room for the powers up to twice the longest operand, and for the halves of the tree.
@@ -251,14 +252,15 @@ class DecimalConverter {
 
 }  // namespace
 
+// The 32-bit kernel converts on pairs of digits, as it multiplies and divides (magnitude.cpp).
 std::size_t toDecimal(std::span<char> out, ConstWordSpan a) {
   if (magnitude::digitBits() == 16) return DecimalConverter<std::uint16_t>::instance().toDecimal(out, a);
-  return DecimalConverter<std::uint32_t>::instance().toDecimal(out, a);
+  return DecimalConverter<std::uint64_t>::instance().toDecimal(out, a);
 }
 
 std::size_t fromDecimal(WordSpan out, std::string_view digits) {
   if (magnitude::digitBits() == 16) return DecimalConverter<std::uint16_t>::instance().fromDecimal(out, digits);
-  return DecimalConverter<std::uint32_t>::instance().fromDecimal(out, digits);
+  return DecimalConverter<std::uint64_t>::instance().fromDecimal(out, digits);
 }
 
 }  // namespace kestra::numbers

@@ -10,17 +10,78 @@
 
 namespace kestra::numbers::kernel {
 
+/// Divides a two-digit number by one fixed digit. Digits narrower than the host's registers use
+/// the machine division; 64-bit digits multiply by a precomputed reciprocal instead (Moeller and
+/// Granlund, "Improved division by invariant integers"), which is several times faster than a
+/// 128-by-64-bit division.
+template <class Digit>
+class DigitDivider {
+ public:
+  /// d must have its top bit set when Digit is 64 bits wide.
+  constexpr explicit DigitDivider(Digit d) : d_(d) {
+    assert(d != 0);
+    if constexpr (kPreinverted) {
+      assert(d >> (kDigitBits<Digit> - 1));
+      const Wide<Digit> num = (Wide<Digit>(Digit(~d)) << kDigitBits<Digit>) | Digit(~Digit(0));
+      v_ = Digit(num / d);
+    }
+  }
+
+  /// Quotient and remainder of (high * B + low) / d; high < d.
+  constexpr Digit divide(Digit high, Digit low, Digit& rem) const {
+    assert(high < d_);
+    if constexpr (kPreinverted) {
+      Wide<Digit> q = Wide<Digit>(v_) * high + ((Wide<Digit>(high) << kDigitBits<Digit>) | low);
+      Digit q1 = Digit(q >> kDigitBits<Digit>) + 1;
+      const Digit q0 = Digit(q);
+      Digit r = Digit(low - q1 * d_);
+      if (r > q0) {
+        --q1;
+        r = Digit(r + d_);
+      }
+      if (r >= d_) {
+        ++q1;
+        r = Digit(r - d_);
+      }
+      rem = r;
+      return q1;
+    } else {
+      const Wide<Digit> w = (Wide<Digit>(high) << kDigitBits<Digit>) | low;
+      rem = Digit(w % d_);
+      return Digit(w / d_);
+    }
+  }
+
+  constexpr Digit divisor() const { return d_; }
+
+ private:
+  static constexpr bool kPreinverted = sizeof(Digit) == 8;
+  Digit d_;
+  Digit v_ = 0;
+};
+
 /// q := a / d (truncated) over a.size() digits; returns the remainder. d != 0; q may be a.
 template <class Digit>
 constexpr Digit divDigit(std::span<Digit> q, std::span<const Digit> a, Digit d) {
   assert(d != 0 && q.size() >= a.size());
-  Wide<Digit> rem = 0;
-  for (std::size_t i = a.size(); i-- > 0;) {
-    const Wide<Digit> w = (rem << kDigitBits<Digit>) | a[i];
-    q[i] = Digit(w / d);
-    rem = w % d;
+  Digit rem = 0;
+  if constexpr (sizeof(Digit) == 8) {
+    const unsigned shift = leadingZeros<Digit>(d);
+    if (shift != 0 && !a.empty()) {
+      // Divide a * 2^shift by d * 2^shift, shifting the dividend in as it is read; the bits
+      // shifted out at the top start the remainder, which stays below the shifted divisor.
+      const DigitDivider<Digit> divider(Digit(d << shift));
+      rem = Digit(a[a.size() - 1] >> (kDigitBits<Digit> - shift));
+      for (std::size_t i = a.size(); i-- > 0;) {
+        const Digit below = i > 0 ? Digit(a[i - 1] >> (kDigitBits<Digit> - shift)) : Digit(0);
+        q[i] = divider.divide(rem, Digit(a[i] << shift) | below, rem);
+      }
+      return Digit(rem >> shift);
+    }
   }
-  return Digit(rem);
+  const DigitDivider<Digit> divider(d);
+  for (std::size_t i = a.size(); i-- > 0;) q[i] = divider.divide(rem, a[i], rem);
+  return rem;
 }
 
 /// Scratch digits that divRem needs for a dividend of n digits and a divisor of m digits.
@@ -55,6 +116,7 @@ void divRem(std::span<Digit> q, std::span<Digit> r, std::span<const Digit> n, st
   }
   const Digit dTop = dn[m - 1];
   const Digit dNext = dn[m - 2];
+  const DigitDivider<Digit> divider(dTop);
   for (std::size_t j = nn - m + 1; j-- > 0;) {
     std::span<Digit> window = un.subspan(j, m + 1);
     const Digit u2 = window[m];
@@ -64,9 +126,9 @@ void divRem(std::span<Digit> q, std::span<Digit> r, std::span<const Digit> n, st
     if (u2 >= dTop) {
       qhat = kMax;
     } else {
-      const Wide<Digit> num = (Wide<Digit>(u2) << kBits) | u1;
-      qhat = Digit(num / dTop);
-      Wide<Digit> rhat = num % dTop;
+      Digit rem;
+      qhat = divider.divide(u2, u1, rem);
+      Wide<Digit> rhat = rem;
       while (Wide<Digit>(qhat) * dNext > ((rhat << kBits) | u0)) {
         --qhat;
         rhat += dTop;

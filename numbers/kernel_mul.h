@@ -10,11 +10,11 @@
 namespace kestra::numbers::kernel {
 
 /// Operand length (digits) from which Karatsuba beats the schoolbook loops; measured by the
-/// kernel benchmark. Counted in digits, so the same bit length for both digit widths.
+/// kernel benchmark (tools/kernel_bench.cpp).
 template <class Digit>
-constexpr std::size_t kKaratsubaThreshold = sizeof(Digit) == 2 ? 48 : 32;
+constexpr std::size_t kKaratsubaThreshold = sizeof(Digit) == 8 ? 24 : 48;
 template <class Digit>
-constexpr std::size_t kKaratsubaSquareThreshold = sizeof(Digit) == 2 ? 64 : 48;
+constexpr std::size_t kKaratsubaSquareThreshold = sizeof(Digit) == 8 ? 48 : 64;
 
 /// Scratch digits that mul and square need for operands of up to n digits.
 constexpr std::size_t mulScratchSize(std::size_t n) { return 8 * n + 64; }

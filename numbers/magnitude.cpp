@@ -58,11 +58,7 @@ struct Instance {
   static std::size_t wordLength(ConstSpan digits) {
     const std::size_t n = kernel::normalizedSize(digits);
     if (n == 0) return 0;
-    std::size_t words = n * kWordsPerDigit;
-    if constexpr (kWordsPerDigit == 2) {
-      if ((digits[n - 1] >> 16) == 0) --words;
-    }
-    return words;
+    return n * kWordsPerDigit - kernel::leadingZeros<Digit>(digits[n - 1]) / 16;
   }
 
   static std::size_t store(WordSpan out, ConstSpan digits, std::size_t words) {
@@ -190,15 +186,21 @@ struct Table {
   WordDivision (*divideWord)(WordSpan, ConstWordSpan, Word);
 };
 
-template <class Digit>
+// The 16-bit table runs every operation on 16-bit digits. The 32-bit table runs the linear
+// operations on 32-bit digits and the quadratic ones (multiply, square, long division) on pairs of
+// 32-bit digits at a time, as 64-bit limbs with 128-bit products: the same arithmetic on wider
+// units, a quarter of the machine multiplications. Every path computes the exact result, so the
+// tables agree word for word.
+template <class Digit, class LongDigit>
 constexpr Table makeTable() {
   using I = Instance<Digit>;
-  return {kernel::kDigitBits<Digit>, &I::add,          &I::subtract,     &I::multiply,  &I::square,
-          &I::divide,                &I::addWord,      &I::subtractWord, &I::multiplyWord, &I::divideWord};
+  using L = Instance<LongDigit>;
+  return {kernel::kDigitBits<Digit>, &I::add,          &I::subtract,     &L::multiply,     &L::square,
+          &L::divide,                &I::addWord,      &I::subtractWord, &I::multiplyWord, &I::divideWord};
 }
 
-constexpr Table kTable16 = makeTable<std::uint16_t>();
-constexpr Table kTable32 = makeTable<std::uint32_t>();
+constexpr Table kTable16 = makeTable<std::uint16_t, std::uint16_t>();
+constexpr Table kTable32 = makeTable<std::uint32_t, std::uint64_t>();
 
 const Table* gTable = &kTable32;
 
