@@ -69,6 +69,4 @@ void execAssign(Machine& m) {
   numbers::drop(m);
 }
 
-void execPartAssign(Machine&) { raise(Msg::SyntaxError); }
-
 }  // namespace kestra::exec

@@ -20,8 +20,4 @@ void storeValue(Machine& m, const VarRef& target, std::uint16_t value);
 /// Entered with m.run.pc just after the type byte. Raises Msg::SyntaxError when no `=` follows.
 void execAssign(Machine& m);
 
-/// Handler for the function tokens that may stand as assignment targets (`mid(`, `member(`,
-/// `coeff(`, `ema(`, `file1(`..`file3(`) until their own handlers exist: Msg::SyntaxError.
-void execPartAssign(Machine& m);
-
 }  // namespace kestra::exec

@@ -1,8 +1,11 @@
 #include "exec/statement_table.h"
 
+#include "exec/arrays.h"
+#include "exec/assignment.h"
 #include "exec/control_flow.h"
 #include "exec/on_error.h"
 #include "exec/run_control.h"
+#include "exec/simple_statements.h"
 #include "shell/machine.h"
 #include "shell/messages.h"
 #include "text/code.h"
@@ -68,6 +71,19 @@ constexpr StatementTables makeStatementTables() {
   a[tok::kRem] = execRem;
   a[tok::kData] = execData;
   a[tok::kEnd] = execEnd;
+  for (int code = tok::kShortVar; code <= tok::kFullArray; ++code) a[code] = goOn<execAssign>;
+  a[tok::kWord] = goOn<execWord>;
+  a[tok::kInc] = goOn<execInc>;
+  a[tok::kDec] = goOn<execDec>;
+  a[tok::kSwap] = goOn<execSwap>;
+  a[tok::kReduce] = goOn<execReduce>;
+  a[tok::kClr] = goOn<execClr>;
+  a[tok::kPoint] = goOn<execPoint>;
+  a[tok::kNeg] = goOn<execNeg>;
+  a[tok::kEval] = goOn<execEval>;
+  a[tok::kEvalEnd] = execEvalEnd;
+  a[tok::kDim] = goOn<execDim>;
+  a[tok::kErase] = goOn<execErase>;
 
   auto& c = t.tableC;
   c[tokc::kRun] = execRun;
@@ -85,6 +101,7 @@ constexpr StatementTables makeStatementTables() {
   d[tokd::kPokew] = goOn<execPokew>;
   d[tokd::kPokes] = goOn<execPokes>;
   d[tokd::kPause] = goOn<execPause>;
+  d[tokd::kSchool] = goOn<execSchool>;
   return t;
 }
 
