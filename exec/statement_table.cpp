@@ -4,11 +4,14 @@
 #include "exec/assignment.h"
 #include "exec/control_flow.h"
 #include "exec/on_error.h"
+#include "exec/print_statement.h"
 #include "exec/run_control.h"
 #include "exec/simple_statements.h"
 #include "shell/machine.h"
 #include "shell/messages.h"
+#include "shell/system_command.h"
 #include "text/code.h"
+#include "text/line_commands.h"
 
 namespace kestra::exec {
 
@@ -82,10 +85,27 @@ constexpr StatementTables makeStatementTables() {
   a[tok::kNeg] = goOn<execNeg>;
   a[tok::kEval] = goOn<execEval>;
   a[tok::kEvalEnd] = execEvalEnd;
+  a[tok::kPrint] = goOn<execPrint>;
   a[tok::kDim] = goOn<execDim>;
   a[tok::kErase] = goOn<execErase>;
 
   auto& c = t.tableC;
+  c[tokc::kList] = text::execList;
+  c[tokc::kLlist] = text::execLlist;
+  c[tokc::kDelete] = text::execDelete;
+  c[tokc::kRenum] = text::execRenum;
+  c[tokc::kVxref] = goOn<text::execVxref>;
+  c[tokc::kLvxref] = goOn<text::execLvxref>;
+  c[tokc::kVlist] = goOn<text::execVlist>;
+  c[tokc::kLvlist] = goOn<text::execLvlist>;
+  c[tokc::kNew] = text::execNew;
+  c[tokc::kVchg] = text::execVchg;
+  c[tokc::kRevive] = text::execRevive;
+  c[tokc::kEdit] = text::execEdit;
+  c[tokc::kXref] = goOn<text::execXref>;
+  c[tokc::kLxref] = goOn<text::execLxref>;
+  c[tokc::kAuto] = text::execAuto;
+  c[tokc::kSystem] = goOn<execSystem>;
   c[tokc::kRun] = execRun;
   c[tokc::kTron] = goOn<execTron>;
   c[tokc::kTroff] = goOn<execTroff>;
