@@ -1,0 +1,139 @@
+// A machine laid out as at start-up with an empty program and a console that records its output,
+// for the tests of the program store and the line commands: lines are typed as text, coded by the
+// tokenizer and stored; commands run from the direct line.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "exec/run_state.h"
+#include "exec/variables.h"
+#include "numbers/calc_stack.h"
+#include "numbers/magnitude.h"
+#include "platform/console.h"
+#include "shell/machine.h"
+#include "shell/memory_plan.h"
+#include "shell/messages.h"
+#include "text/code.h"
+#include "text/line_commands.h"
+#include "text/program_store.h"
+#include "text/tokenizer.h"
+
+namespace kestra::testing {
+
+/// Records what reaches the screen as line mode writes it: CR only returns the column.
+class RecordingConsole : public platform::Console {
+ public:
+  std::string out;
+  void putChar(std::uint8_t c) override {
+    if (c == '\r') {
+      column_ = 0;
+    } else if (c == '\n') {
+      out += '\n';
+      column_ = 0;
+    } else if (c >= 0x20) {
+      out += static_cast<char>(c);
+      ++column_;
+    }
+  }
+  int column() const override { return column_; }
+  bool atLineStart() const override { return column_ == 0; }
+  std::optional<std::string> readLine() override { return std::nullopt; }
+  int readKey(bool) override { return platform::kEndOfInput; }
+  int peekControlKey() override { return platform::kNoKey; }
+  void flush() override {}
+  int columns() const override { return 80; }
+  int rows() const override { return 25; }
+
+ private:
+  int column_ = 0;
+};
+
+class StoreFixture : public ::testing::Test {
+ protected:
+  explicit StoreFixture(BuildConfig config = kStandard32)
+      : machine_(std::make_unique<Machine>()), m(*machine_) {
+    m.config = config;
+    m.layout = dataLayout(config);
+    m.plan = *planMemory(config, kDefaultWorkSpaceBytes);
+    m.settings.wordSetting = config.wordLimit;
+    auto console = std::make_unique<RecordingConsole>();
+    screen = console.get();
+    m.console = std::move(console);
+    numbers::magnitude::selectKernel(config.digitBits, config.wordLimit);
+    text::resetProgramStore(m);
+    numbers::resetCalcStack(m);
+    exec::resetVariables(m);
+    exec::resetRunState(m);
+  }
+
+  /// Codes a numbered line as typed and returns its stored-line form.
+  std::vector<std::uint8_t> code(std::string_view typed) {
+    std::array<std::uint8_t, text::kCodedLineBytes> buffer{};
+    const text::CodedLine coded = text::codeLine(typed, buffer, m.config.wordLimit);
+    EXPECT_TRUE(coded.numbered) << typed;
+    return {buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(coded.size)};
+  }
+
+  /// Types numbered lines, as the command loop stores them.
+  void type(std::initializer_list<std::string_view> lines) {
+    for (std::string_view line : lines) text::storeLine(m, code(line));
+  }
+
+  /// Codes a direct line into the direct line and places the execution position after its first
+  /// token (the command token: two bytes for a table C command).
+  void direct(std::string_view typed) {
+    std::array<std::uint8_t, text::kCodedLineBytes> buffer{};
+    const text::CodedLine coded = text::codeLine(typed, buffer, m.config.wordLimit);
+    ASSERT_FALSE(coded.numbered);
+    const auto start = static_cast<std::uint16_t>(m.layout.directLine + 2);
+    m.setDataWord(m.layout.directLine, static_cast<std::uint16_t>(coded.size));
+    std::copy(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(coded.size), m.data(start));
+    m.setDataWord(static_cast<std::uint16_t>(start + coded.size), 0);
+    m.run.pc = static_cast<std::uint16_t>(start + (buffer[0] == text::tok::kTableC ? 2 : 1));
+  }
+
+  /// The error message a call raises, or nothing.
+  template <class F>
+  std::optional<Msg> errorOf(F&& f) {
+    try {
+      f();
+    } catch (const BasicError& e) {
+      return e.msg;
+    }
+    return std::nullopt;
+  }
+
+  /// The listing of the whole program, one line per stored line.
+  std::string listing() {
+    std::string all;
+    for (std::uint16_t pos = m.layout.textStart; m.dataWord(pos) != 0; pos = m.dataWord(pos)) {
+      all += text::listedText(m, pos);
+      all += '\n';
+    }
+    return all;
+  }
+
+  /// Bytes of the text area in use, end marker included.
+  std::vector<std::uint8_t> textBytes() {
+    return {m.data(m.layout.textStart), m.data(m.store.textEnd)};
+  }
+
+  std::string takeOutput() {
+    std::string s = std::move(screen->out);
+    screen->out.clear();
+    return s;
+  }
+
+  std::unique_ptr<Machine> machine_;
+  Machine& m;
+  RecordingConsole* screen = nullptr;
+};
+
+}  // namespace kestra::testing
