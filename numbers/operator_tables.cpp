@@ -28,6 +28,16 @@ unsigned compareComplexEqual(Machine& m, ConstValueRef left, ConstValueRef right
 }
 [[noreturn]] void illegalNegation(Machine&, ValueRef) { raise(Msg::IllegalParameter); }
 
+/// A rational carries its sign in the numerator.
+void negateRational(Machine& m, ValueRef v) { negateSigned(m, ValueRef(v.payload())); }
+
+/// Each nonzero part of a complex value (an integer or a real) changes sign.
+void negateComplex(Machine& m, ValueRef v) {
+  const ValueRef re(v.payload());
+  negateSigned(m, re);
+  negateSigned(m, ValueRef(re.bytes() + re.sizeBytes()));
+}
+
 template <class Handler>
 constexpr PairTable<Handler> filled(Handler h) {
   PairTable<Handler> t{};
@@ -74,6 +84,8 @@ constexpr OperatorTables makeOperatorTables() {
   t.remainder[kI][kI] = &remainderIntegers;
   t.negate[kI] = &negateSigned;
   t.negate[kR] = &negateSigned;
+  t.negate[kQ] = &negateRational;
+  t.negate[kC] = &negateComplex;
 
   // Numbers of different kinds are unequal unless a rule below says otherwise.
   fillNumeric<CompareHandler>(t.equality, &neverEqual);
