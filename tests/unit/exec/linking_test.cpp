@@ -8,7 +8,7 @@
 #include "shell/messages.h"
 #include "tests/unit/exec/variable_fixture.h"
 
-namespace kestra::testing {
+namespace kestra::testing::vars {
 namespace {
 
 namespace tok = text::tok;
@@ -156,4 +156,4 @@ TEST_F(Linking, ResetEmptiesTheTableAndTheHeap) {
 }
 
 }  // namespace
-}  // namespace kestra::testing
+}  // namespace kestra::testing::vars

@@ -1,23 +1,31 @@
-// A machine laid out as at start-up with an empty program, and helpers that write coded lines
-// into its program text and direct line, for the tests of variables, arrays and assignment.
+// A machine laid out as at start-up with an empty program, a console that records output, and
+// helpers that write coded lines into its program text and direct line or run typed lines, for the
+// tests of variables, arrays and assignment.
 #pragma once
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
 #include <string_view>
 #include <vector>
 
+#include "exec/dispatcher.h"
+#include "exec/linking.h"
 #include "exec/variables.h"
+#include "numbers/evaluator.h"
+#include "platform/console.h"
+#include "shell/messages.h"
 #include "numbers/calc_stack.h"
 #include "numbers/magnitude.h"
 #include "shell/machine.h"
 #include "shell/memory_plan.h"
 #include "text/code.h"
 #include "text/program_store.h"
+#include "text/tokenizer.h"
 
-namespace kestra::testing {
+namespace kestra::testing::vars {
 
 using Code = std::vector<std::uint8_t>;
 
@@ -42,6 +50,31 @@ inline Code cat(std::initializer_list<Code> parts) {
   return c;
 }
 
+/// Records every character written; reads nothing.
+class RecordingConsole : public platform::Console {
+ public:
+  std::string out;
+  void putChar(std::uint8_t c) override {
+    if (c == '\r') {
+      column_ = 0;
+      return;
+    }
+    out.push_back(static_cast<char>(c));
+    column_ = c == '\n' ? 0 : column_ + 1;
+  }
+  int column() const override { return column_; }
+  bool atLineStart() const override { return column_ == 0; }
+  std::optional<std::string> readLine() override { return std::nullopt; }
+  int readKey(bool) override { return platform::kEndOfInput; }
+  int peekControlKey() override { return platform::kNoKey; }
+  void flush() override {}
+  int columns() const override { return 80; }
+  int rows() const override { return 25; }
+
+ private:
+  int column_ = 0;
+};
+
 class VariableFixture : public ::testing::Test {
  protected:
   explicit VariableFixture(BuildConfig config = kStandard32, std::uint32_t workBytes = kDefaultWorkSpaceBytes)
@@ -50,6 +83,9 @@ class VariableFixture : public ::testing::Test {
     m.layout = dataLayout(config);
     m.plan = *planMemory(config, workBytes);
     m.settings.wordSetting = config.wordLimit;
+    auto console = std::make_unique<RecordingConsole>();
+    console_ = console.get();
+    m.console = std::move(console);
     numbers::magnitude::selectKernel(config.digitBits, config.wordLimit);
     text::resetProgramStore(m);
     numbers::resetCalcStack(m);
@@ -94,8 +130,64 @@ class VariableFixture : public ::testing::Test {
     return Code(m.data(start), m.data(end));
   }
 
+  /// Codes `line` as typed; a numbered line is stored, any other runs as a direct line.
+  void type(std::string_view line) {
+    std::array<std::uint8_t, text::kCodedLineBytes> coded{};
+    const text::CodedLine result = text::codeLine(line, coded, m.config.wordLimit);
+    if (result.numbered) {
+      text::storeLine(m, std::span<const std::uint8_t>(coded.data(), result.size));
+      return;
+    }
+    Code code(coded.begin(), coded.begin() + static_cast<std::ptrdiff_t>(result.size - 1));
+    setDirectLine(code);
+    text::prepareDirectLine(m);
+    exec::runDirectLine(m);
+  }
+
+  /// The error that typing `line` raises (Msg::SystemError standing for none); the run state is
+  /// reset afterwards as the error report does.
+  Msg errorOf(std::string_view line) {
+    try {
+      type(line);
+    } catch (const BasicError& e) {
+      numbers::resetCalcStack(m);
+      m.run.routineDepth = 0;
+      m.run.loopDepth = 0;
+      return e.msg;
+    }
+    return Msg::SystemError;
+  }
+
+  /// Header and words of the value of the expression `text`.
+  std::vector<std::uint16_t> valueOf(std::string_view expression) {
+    std::array<std::uint8_t, text::kCodedLineBytes> coded{};
+    const std::size_t size = text::codeStatementText(expression, coded, m.config.wordLimit);
+    const std::uint16_t start = setDirectLine(Code(coded.begin(), coded.begin() + static_cast<std::ptrdiff_t>(size - 1)));
+    exec::linkLine(m, start);
+    m.run.pc = start;
+    numbers::evaluate(m);
+    const numbers::ConstValueRef v = numbers::topValue(m);
+    std::vector<std::uint16_t> words{v.header()};
+    for (std::size_t i = 0; i < v.length(); ++i) words.push_back(v.word(i));
+    numbers::drop(m);
+    return words;
+  }
+
+  std::string& output() { return console_->out; }
+
   std::unique_ptr<Machine> machine_;
+  RecordingConsole* console_ = nullptr;
   Machine& m;
 };
 
-}  // namespace kestra::testing
+/// Header and words of an integer of at most 64 bits.
+inline std::vector<std::uint16_t> integer(long long n) {
+  const bool negative = n < 0;
+  unsigned long long magnitude = negative ? 0ull - static_cast<unsigned long long>(n) : static_cast<unsigned long long>(n);
+  std::vector<std::uint16_t> words{0};
+  for (; magnitude != 0; magnitude >>= 16) words.push_back(static_cast<std::uint16_t>(magnitude));
+  words[0] = static_cast<std::uint16_t>((words.size() - 1) | (negative ? 0x8000 : 0));
+  return words;
+}
+
+}  // namespace kestra::testing::vars
