@@ -18,25 +18,9 @@ void resetCalcStack(Machine& m) {
   m.calc.nesting = 0;
 }
 
-std::uint16_t pushSlot(Machine& m) {
-  // Signed arithmetic: a top near the floor must not wrap below offset 0.
-  const int next = int{m.calc.top} - int{m.calc.slotBytes};
-  if (next < int{m.calc.floor}) raise(Msg::CalcStackFull);
-  m.calc.top = static_cast<std::uint16_t>(next);
-  return m.calc.top;
-}
-
-std::uint16_t popForBinary(Machine& m) {
-  const std::uint16_t right = m.calc.top;
-  if (int{right} + 2 * int{m.calc.slotBytes} > int{m.calc.bottom}) raise(Msg::SystemError);
-  m.calc.top = static_cast<std::uint16_t>(right + m.calc.slotBytes);
-  return right;
-}
-
-void drop(Machine& m) {
-  if (m.calc.top >= m.calc.bottom) raise(Msg::SystemError);
-  m.calc.top = static_cast<std::uint16_t>(m.calc.top + m.calc.slotBytes);
-}
+std::uint16_t pushSlot(Machine& m) { return pushSlot(m.calc); }
+std::uint16_t popForBinary(Machine& m) { return popForBinary(m.calc); }
+void drop(Machine& m) { drop(m.calc); }
 
 void checkScratch(Machine& m, unsigned k) {
   if (int{m.calc.top} - int(k) * int{m.calc.slotBytes} < int{m.calc.floor}) raise(Msg::CalcStackFull);

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "numbers/value.h"
+#include "shell/messages.h"
 
 namespace kestra {
 struct Machine;
@@ -29,6 +30,26 @@ struct CalcStack {
   std::uint16_t nesting = 0;  // evaluations in progress
   std::array<std::uint8_t, kOperatorStackBytes> ops{};
 };
+
+/// The hot stack steps on the stack state alone, inline for the evaluator and the operators; the
+/// Machine forms below are the same operations.
+inline std::uint16_t pushSlot(CalcStack& c) {
+  // Signed arithmetic: a top near the floor must not wrap below offset 0.
+  const int next = int{c.top} - int{c.slotBytes};
+  if (next < int{c.floor}) raise(Msg::CalcStackFull);
+  c.top = static_cast<std::uint16_t>(next);
+  return c.top;
+}
+inline std::uint16_t popForBinary(CalcStack& c) {
+  const std::uint16_t right = c.top;
+  if (int{right} + 2 * int{c.slotBytes} > int{c.bottom}) raise(Msg::SystemError);
+  c.top = static_cast<std::uint16_t>(right + c.slotBytes);
+  return right;
+}
+inline void drop(CalcStack& c) {
+  if (c.top >= c.bottom) raise(Msg::SystemError);
+  c.top = static_cast<std::uint16_t>(c.top + c.slotBytes);
+}
 
 /// Empties the calculation stack and the operator stack and recomputes the floor from the text
 /// end. `res` is left as it is.

@@ -30,6 +30,9 @@ constexpr bool isOperatorToken(std::uint8_t t) {
 
 std::uint8_t peek(Machine& m) { return *m.data(m.run.pc); }
 
+// The main data area is one 64 KB span of the emulated memory, so any 16-bit position indexes it.
+const std::uint8_t* codeBase(Machine& m) { return m.data(0); }
+
 void pushOperator(CalcStack& c, std::uint8_t op) {
   if (c.opDepth >= kOperatorStackBytes) raise(Msg::CalcStackFull);
   c.ops[c.opDepth++] = op;
@@ -54,10 +57,10 @@ void reduceAbove(Machine& m, int bound) {
 
 /// Signs in front of an operand: `+` is ignored anywhere; `-` is unary minus only where no
 /// arithmetic operator is pending (so 2*-3 is refused and 2*(-3) is not).
-void parsePrefixSigns(Machine& m) {
+void parsePrefixSigns(Machine& m, const std::uint8_t* code) {
   CalcStack& c = m.calc;
   for (;;) {
-    const std::uint8_t t = peek(m);
+    const std::uint8_t t = code[m.run.pc];
     if (t == tok::kPlus) {
       ++m.run.pc;
     } else if (t == tok::kMinus) {
@@ -75,10 +78,11 @@ std::uint8_t runExpression(Machine& m, std::uint8_t sentinel) {
   CalcStack& c = m.calc;
   if (++c.nesting > kMaxNesting) raise(Msg::CalcStackFull);
   pushOperator(c, sentinel);
+  const std::uint8_t* code = codeBase(m);
   for (;;) {
-    parsePrefixSigns(m);
+    parsePrefixSigns(m, code);
     parseOperand(m);
-    const std::uint8_t t = peek(m);
+    const std::uint8_t t = code[m.run.pc];
     if (!isOperatorToken(t)) {
       reduceAbove(m, kParenSentinel);
       --c.opDepth;  // the sentinel

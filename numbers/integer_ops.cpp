@@ -69,19 +69,10 @@ void divideIntegers(Machine& m, ValueRef left, ConstValueRef right) {
 
 }  // namespace
 
-void storeMagnitude64(ValueRef v, std::uint64_t magnitude, bool negative, Type type) {
-  std::uint16_t n = 0;
-  while (magnitude != 0) {
-    v.setWord(n++, static_cast<std::uint16_t>(magnitude));
-    magnitude >>= 16;
-  }
-  setResult(v, static_cast<std::uint16_t>(type), n, negative);
-}
-
 void addSameScale(Machine& m, ValueRef left, ConstValueRef right) {
   const std::uint16_t hl = left.header();
   const std::uint16_t hr = right.header();
-  if (bothSmallIntegers(hl, hr)) {
+  if (bothAddableIntegers(hl, hr)) {
     storeSmallInteger(left, smallIntegerValue(left) + smallIntegerValue(right));
     return;
   }
@@ -133,7 +124,7 @@ void remainderIntegers(Machine& m, ValueRef left, ConstValueRef right) {
 unsigned compareIntegerReal(Machine& m, ConstValueRef left, ConstValueRef right) {
   const std::uint16_t hl = left.header();
   const std::uint16_t hr = right.header();
-  if (bothSmallIntegers(hl, hr)) {
+  if (bothAddableIntegers(hl, hr)) {
     const std::int64_t a = smallIntegerValue(left);
     const std::int64_t b = smallIntegerValue(right);
     return outcomeOf(a < b ? -1 : (a > b ? 1 : 0));

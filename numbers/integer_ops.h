@@ -12,20 +12,27 @@ struct Machine;
 
 namespace kestra::numbers {
 
-/// True when both headers are integers of at most two words.
+/// True when both headers are integers of at most two words (products fit 64 bits).
 constexpr bool bothSmallIntegers(std::uint16_t a, std::uint16_t b) {
   return ((a | b) & kTypeMask) == 0 && lengthOf(a) <= 2 && lengthOf(b) <= 2;
 }
-/// Value of an integer of at most two words.
+/// True when both headers are integers of at most three words (sums and differences fit 64 bits).
+constexpr bool bothAddableIntegers(std::uint16_t a, std::uint16_t b) {
+  return ((a | b) & kTypeMask) == 0 && lengthOf(a) <= 3 && lengthOf(b) <= 3;
+}
+/// Value of an integer of at most three words.
 inline std::int64_t smallIntegerValue(ConstValueRef v) {
   const std::uint16_t h = v.header();
   std::int64_t mag = 0;
-  if (lengthOf(h) >= 1) mag = v.word(0);
-  if (lengthOf(h) == 2) mag |= std::int64_t{v.word(1)} << 16;
+  for (std::size_t i = lengthOf(h); i-- > 0;) mag = (mag << 16) | v.word(i);
   return isNegative(h) ? -mag : mag;
 }
 /// Stores sign and a magnitude of up to 64 bits as an integer (or, with Type::Real, a real).
-void storeMagnitude64(ValueRef v, std::uint64_t magnitude, bool negative, Type type = Type::Integer);
+inline void storeMagnitude64(ValueRef v, std::uint64_t magnitude, bool negative, Type type = Type::Integer) {
+  std::uint16_t n = 0;
+  for (; magnitude != 0; magnitude >>= 16) v.setWord(n++, static_cast<std::uint16_t>(magnitude));
+  v.setHeader(n == 0 ? kZeroHeader : makeHeader(type, n, negative));
+}
 /// Stores a signed value as an integer.
 inline void storeSmallInteger(ValueRef v, std::int64_t x) {
   storeMagnitude64(v, x < 0 ? static_cast<std::uint64_t>(-x) : static_cast<std::uint64_t>(x), x < 0);

@@ -30,7 +30,7 @@ void applyTable(Machine& m, ValueRef left, ValueRef right) {
 void applyAdd(Machine& m, ValueRef left, ValueRef right) {
   const std::uint16_t hl = left.header();
   const std::uint16_t hr = right.header();
-  if (bothSmallIntegers(hl, hr)) {
+  if (bothAddableIntegers(hl, hr)) {
     storeSmallInteger(left, smallIntegerValue(left) + smallIntegerValue(right));
     return;
   }
@@ -43,7 +43,7 @@ bool isStringOrPacked(std::uint8_t c) { return c == kS || c == kP; }
 void applySubtract(Machine& m, ValueRef left, ValueRef right) {
   const std::uint16_t hl = left.header();
   const std::uint16_t hr = right.header();
-  if (bothSmallIntegers(hl, hr)) {
+  if (bothAddableIntegers(hl, hr)) {
     storeSmallInteger(left, smallIntegerValue(left) - smallIntegerValue(right));
     return;
   }
@@ -94,8 +94,9 @@ constexpr std::array<Apply, 256> kApply = makeApplyTable();
 }  // namespace
 
 void applyBinary(Machine& m, std::uint8_t token) {
-  const std::uint16_t right = popForBinary(m);
-  kApply[token](m, topValue(m), ValueRef(m.data(right)));
+  const std::uint16_t right = popForBinary(m.calc);
+  std::uint8_t* data = m.data(0);
+  kApply[token](m, ValueRef(data + m.calc.top), ValueRef(data + right));
 }
 
 void negateTop(Machine& m) {
