@@ -15,6 +15,7 @@ namespace kestra::text {
 void resetProgramStore(Machine& m) {
   m.setDataWord(m.layout.textStart, 0);
   m.store.textEnd = static_cast<std::uint16_t>(m.layout.textStart + 2);
+  numbers::recomputeFloor(m);
   m.store.resolved = false;
   m.store.slotsFilled = false;
   m.store.labelsValid = false;
