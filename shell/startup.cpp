@@ -6,6 +6,7 @@
 #include "exec/channels.h"
 #include "exec/run_state.h"
 #include "exec/variables.h"
+#include "numbers/magnitude.h"
 #include "platform/break_signal.h"
 #include "platform/host_files.h"
 #include "shell/command_loop.h"
@@ -108,6 +109,7 @@ int runInterpreter(const BuildConfig& config, int argc, char** argv) {
   const auto plan = planMemory(config, workSpaceBytes());
   if (!plan) failStartup(m, "Give me enough memory.");
   m.plan = *plan;
+  numbers::magnitude::selectKernel(config.digitBits, config.wordLimit);
   fillMachineStack(m);
 
   const auto image = loadConstantsImage();
