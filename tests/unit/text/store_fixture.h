@@ -28,7 +28,7 @@
 namespace kestra::testing {
 
 /// Records what reaches the screen as line mode writes it: CR only returns the column.
-class RecordingConsole : public platform::Console {
+class StoreTestConsole : public platform::Console {
  public:
   std::string out;
   void putChar(std::uint8_t c) override {
@@ -63,7 +63,7 @@ class StoreFixture : public ::testing::Test {
     m.layout = dataLayout(config);
     m.plan = *planMemory(config, kDefaultWorkSpaceBytes);
     m.settings.wordSetting = config.wordLimit;
-    auto console = std::make_unique<RecordingConsole>();
+    auto console = std::make_unique<StoreTestConsole>();
     screen = console.get();
     m.console = std::move(console);
     numbers::magnitude::selectKernel(config.digitBits, config.wordLimit);
@@ -133,7 +133,7 @@ class StoreFixture : public ::testing::Test {
 
   std::unique_ptr<Machine> machine_;
   Machine& m;
-  RecordingConsole* screen = nullptr;
+  StoreTestConsole* screen = nullptr;
 };
 
 }  // namespace kestra::testing
