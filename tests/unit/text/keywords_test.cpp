@@ -169,7 +169,7 @@ TEST(Keywords, MatchFollowsTheBoundaryRule) {
       {KeywordTable::A, "print$", 0, 0},      {KeywordTable::A, "print{", 0, 0},
       {KeywordTable::A, "print", 0x99, 5},    {KeywordTable::A, "PrInT:", 0x99, 5},
       {KeywordTable::A, "fnx", 0xB3, 2},      {KeywordTable::A, "go  to", 0, 0},
-      {KeywordTable::A, "go\tto", 0, 0},      {KeywordTable::A, "end ifx", 0, 0},
+      {KeywordTable::A, "go\tto", 0, 0},      {KeywordTable::A, "end ifx", 0xBF, 3},
       {KeywordTable::A, "end if:", 0x97, 6},  {KeywordTable::A, "and{", 0, 0},
       {KeywordTable::C, "and{", 0xE7, 4},     {KeywordTable::C, "date$", 0x99, 5},
       {KeywordTable::C, "sin(", 0xC9, 4},     {KeywordTable::C, "#eps", 0xEF, 4},
