@@ -250,6 +250,7 @@ bool stepPrompt(Machine& m) {
     processTypedLine(m, *line);
     if (r.resumeRequested) {
       r.resumeRequested = false;
+      resumeTracedRun(m);
       return true;
     }
   }
