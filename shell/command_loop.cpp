@@ -40,6 +40,7 @@ void copyIntoDirectLine(Machine& m, const std::uint8_t* code, std::size_t size) 
   m.setDataWord(at, static_cast<std::uint16_t>(size));
   std::memcpy(m.data(static_cast<std::uint16_t>(at + 2)), code, size);
   m.setDataWord(static_cast<std::uint16_t>(at + 2 + size), 0);
+  m.store.directLineLinked = false;
 }
 
 /// Runs `body`, handing each error to the report; a handler that takes an error runs on.

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "exec/linking.h"
+#include "exec/variables.h"
 #include "numbers/calc_stack.h"
 #include "shell/machine.h"
 #include "shell/messages.h"
@@ -126,6 +127,17 @@ void prepareDirectLine(Machine& m) {
   buildLabelTable(m);
   exec::linkProgram(m);
   exec::linkLine(m, static_cast<std::uint16_t>(m.layout.directLine + 2));
+  m.store.directLineLinked = true;
+}
+
+std::span<const std::uint8_t> referenceName(Machine& m, std::uint16_t pos) {
+  const std::uint8_t length = *m.data(pos + 1);
+  const bool inText = pos >= m.layout.textStart;
+  if (inText ? m.vars.linked : m.store.directLineLinked) {
+    const std::uint16_t entry = exec::entryOfField(m.dataWord(static_cast<std::uint16_t>(pos + 2)));
+    return {m.data(static_cast<std::uint16_t>(entry + exec::kEntryNameOffset)), length};
+  }
+  return {m.data(static_cast<std::uint16_t>(pos + 2)), length};
 }
 
 }  // namespace kestra::text

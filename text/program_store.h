@@ -29,6 +29,9 @@ struct ProgramStore {
   // (jumps resolve references, block statements and `rem` fill slots) and cleared by the matching
   // undo. The third state, linked variables, is m.vars.linked.
   bool resolved = false;     // some 0xF1/0xF5 references turned into 0xF4/0xF6
+  // The direct line's references hold variable-table positions: set by prepareDirectLine, cleared
+  // whenever new code is copied into the direct line.
+  bool directLineLinked = false;
   bool slotsFilled = false;  // some slots hold cached positions
 
   // Label table, rebuilt on demand after any change of the text.
@@ -86,6 +89,10 @@ std::uint16_t lineHolding(Machine& m, std::uint16_t pos);
 /// Moves the bytes from `from` to the text end by `delta` and adjusts the links of the moved lines
 /// and the text end. The caller has checked the links and the capacity.
 void shiftText(Machine& m, std::uint16_t from, int delta);
+
+/// Name bytes of the variable reference at `pos` (type byte), wherever it lies: taken from its
+/// variable-table entry while the code there is linked, else from the code.
+std::span<const std::uint8_t> referenceName(Machine& m, std::uint16_t pos);
 
 /// Marks the text as changed: the label table is invalid and the calculation-stack floor follows
 /// the text end.

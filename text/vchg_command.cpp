@@ -17,13 +17,16 @@ namespace kestra::text {
 
 namespace {
 
-// Reads a variable reference at m.run.pc and returns its bytes (type, length, name).
-std::span<const std::uint8_t> readVariable(Machine& m) {
+// Reads a variable reference at m.run.pc and returns its bytes (type, length, name), the name as
+// spelled in the variable table when the reference is linked.
+std::vector<std::uint8_t> readVariable(Machine& m) {
   const std::uint16_t p = m.run.pc;
   if (!isVariableToken(*m.data(p))) raise(Msg::SyntaxError);
-  const std::size_t size = 2 + *m.data(p + 1);
-  m.run.pc = static_cast<std::uint16_t>(p + size);
-  return {m.data(p), size};
+  const std::span<const std::uint8_t> name = referenceName(m, p);
+  m.run.pc = static_cast<std::uint16_t>(p + 2 + name.size());
+  std::vector<std::uint8_t> ref{*m.data(p), *m.data(p + 1)};
+  ref.insert(ref.end(), name.begin(), name.end());
+  return ref;
 }
 
 bool sameReference(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b) {
@@ -35,24 +38,20 @@ bool sameReference(std::span<const std::uint8_t> a, std::span<const std::uint8_t
 bool execVchg(Machine& m) {
   undoResolvedReferences(m);
   clearSlots(m);
-  // Names are compared in the code, so the references must hold names, not table positions.
-  unlinkVariables(m);
-
   std::uint16_t startNumber = 0;
   if (!isVariableToken(*m.data(m.run.pc))) {
     startNumber = parseLineRange(m).to;
     if (*m.data(m.run.pc) != tok::kComma) raise(Msg::SyntaxError);
     ++m.run.pc;
   }
-  // Copies: the direct line stays where it is, but keep the operands independent of the text.
-  const auto oldSpan = readVariable(m);
-  const std::vector<std::uint8_t> oldRef(oldSpan.begin(), oldSpan.end());
+  const std::vector<std::uint8_t> oldRef = readVariable(m);
   const std::uint8_t between = *m.data(m.run.pc);
   if (between != tok::kTo && between != tok::kComma) raise(Msg::SyntaxError);
   ++m.run.pc;
-  const auto newSpan = readVariable(m);
-  const std::vector<std::uint8_t> newRef(newSpan.begin(), newSpan.end());
+  const std::vector<std::uint8_t> newRef = readVariable(m);
   if (exec::isArrayCode(oldRef[0]) != exec::isArrayCode(newRef[0])) raise(Msg::TypeMismatch);
+  // Names are compared in the code, so the program's references must hold names again.
+  unlinkVariables(m);
 
   // Build the renamed text aside; the text area changes only once it is known to fit.
   const std::uint16_t start = m.layout.textStart;

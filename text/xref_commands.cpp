@@ -30,7 +30,7 @@ struct Occurrence {
 
 constexpr std::uint8_t upper(std::uint8_t b) { return (b >= 'a' && b <= 'z') ? static_cast<std::uint8_t>(b - 32) : b; }
 
-std::span<const std::uint8_t> nameAt(Machine& m, std::uint16_t pos) { return {m.data(pos + 2), *m.data(pos + 1)}; }
+std::span<const std::uint8_t> nameAt(Machine& m, std::uint16_t pos) { return referenceName(m, pos); }
 
 bool sameVariable(Machine& m, std::uint16_t a, std::uint16_t b) {
   return *m.data(a) == *m.data(b) && sameName(nameAt(m, a), nameAt(m, b));
