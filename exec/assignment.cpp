@@ -48,11 +48,28 @@ void storeValue(Machine& m, const VarRef& target, std::uint16_t value) {
     case VarClass::Full:
       break;
   }
-  std::memcpy(m.mem.at(target.linear()), v.bytes(), v.sizeBytes());
+  copyValueBytes(m.mem.at(target.linear()), v.bytes(), v.sizeBytes());
 }
 
 void execAssign(Machine& m) {
-  --m.run.pc;  // back to the type byte: the handler is entered just after it
+  // Entered just after the type byte. `v = e` to a long or full-length variable, the hot case of
+  // loops, is done here without building a reference; every other form takes the general path.
+  const std::uint8_t* data = m.data(0);  // the main data area is one contiguous segment
+  const auto pos = static_cast<std::uint16_t>(m.run.pc - 1);
+  const std::uint8_t code = data[pos];
+  const auto after = static_cast<std::uint16_t>(pos + 2 + data[pos + 1]);
+  if ((code == tok::kLongVar || code == tok::kFullVar) && data[after] == tok::kEq) [[likely]] {
+    const std::uint16_t seg = numbers::loadWord(data + numbers::loadWord(data + pos + 2));
+    m.run.pc = static_cast<std::uint16_t>(after + 1);
+    numbers::evaluate(m);
+    const std::uint8_t* src = data + m.calc.top;
+    const std::uint16_t header = numbers::loadWord(src);
+    if (code == tok::kLongVar && numbers::lengthOf(header) > m.settings.wordSetting) raise(Msg::Overflow);
+    copyValueBytes(m.mem.at(RealMemory::linear(seg, 0)), src, 2u * numbers::sizeInWords(header));
+    numbers::drop(m);
+    return;
+  }
+  m.run.pc = pos;
   const VarRef target = variableAddress(m);
   const std::uint8_t op = *m.data(m.run.pc);
   ++m.run.pc;

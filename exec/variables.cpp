@@ -145,18 +145,20 @@ void pushVariableValue(Machine& m, const VarRef& ref) {
   }
   const std::uint8_t* src = m.mem.at(ref.linear());
   const std::uint16_t slot = numbers::pushSlot(m);
-  std::memcpy(m.data(slot), src, 2u * numbers::sizeInWords(numbers::loadWord(src)));
+  copyValueBytes(m.data(slot), src, 2u * numbers::sizeInWords(numbers::loadWord(src)));
 }
 
 void fetchVariable(Machine& m) {
   // The common case, a linked long or full-length variable, reads its block without a detour.
-  const std::uint8_t* ref = m.data(m.run.pc);
-  if (ref[0] == text::tok::kLongVar || ref[0] == text::tok::kFullVar) {
-    const std::uint16_t seg = m.dataWord(numbers::loadWord(ref + 2));
-    m.run.pc = static_cast<std::uint16_t>(m.run.pc + 2 + ref[1]);
-    const std::uint8_t* src = m.mem.at(seg, 0);
+  const std::uint8_t* data = m.data(0);  // the main data area is one contiguous segment
+  const std::uint16_t pos = m.run.pc;
+  const std::uint8_t code = data[pos];
+  if (code == text::tok::kLongVar || code == text::tok::kFullVar) {
+    const std::uint16_t seg = numbers::loadWord(data + numbers::loadWord(data + pos + 2));
+    m.run.pc = static_cast<std::uint16_t>(pos + 2 + data[pos + 1]);
+    const std::uint8_t* src = m.mem.at(RealMemory::linear(seg, 0));
     const std::uint16_t slot = numbers::pushSlot(m);
-    std::memcpy(m.data(slot), src, 2u * numbers::sizeInWords(numbers::loadWord(src)));
+    copyValueBytes(m.data(0) + slot, src, 2u * numbers::sizeInWords(numbers::loadWord(src)));
     return;
   }
   pushVariableValue(m, variableAddress(m));

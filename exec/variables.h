@@ -1,7 +1,9 @@
 // The variable table and the variable heap: entries for the six kinds of variable, the blocks that
 // hold long and full-length values, the array area, fetch and the variable-address service.
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "text/code.h"
 
@@ -58,6 +60,28 @@ struct VariableTable {
   std::uint32_t arrayTop = 0;
   bool linked = false;  // the program's references hold value-field addresses
 };
+
+/// Copies a value of `bytes` bytes (even, at least 2). Short values, the common case, move with a
+/// few fixed-size loads and stores instead of a general copy, whose start-up cost dominates.
+inline void copyValueBytes(std::uint8_t* dst, const std::uint8_t* src, std::size_t bytes) {
+  if (bytes > 16) {
+    std::memcpy(dst, src, bytes);
+  } else if (bytes >= 8) {
+    std::uint64_t low, high;
+    std::memcpy(&low, src, 8);
+    std::memcpy(&high, src + bytes - 8, 8);
+    std::memcpy(dst, &low, 8);
+    std::memcpy(dst + bytes - 8, &high, 8);
+  } else if (bytes >= 4) {
+    std::uint32_t low, high;
+    std::memcpy(&low, src, 4);
+    std::memcpy(&high, src + bytes - 4, 4);
+    std::memcpy(dst, &low, 4);
+    std::memcpy(dst + bytes - 4, &high, 4);
+  } else {
+    std::memcpy(dst, src, 2);
+  }
+}
 
 /// Where a variable's value lives. For a short variable or element the 16-bit sign-magnitude word,
 /// for the others a value (header and words) with room for the class's capacity.
