@@ -154,3 +154,26 @@ TEST_F(ProgramStoreTest, StoringUndoesResolvedReferencesAndSlots) {
 
 }  // namespace
 }  // namespace kestra::testing
+
+namespace kestra::testing {
+namespace {
+
+class LargeProgramStoreTest : public StoreFixture {
+ protected:
+  LargeProgramStoreTest() : StoreFixture(kLarge32) {}
+};
+
+TEST_F(LargeProgramStoreTest, TextAreaFullAtTheLargeCapacity) {
+  EXPECT_EQ(text::freeTextBytes(m), 37951);
+  const std::string body(300, 'a');
+  int number = 1;
+  while (text::freeTextBytes(m) > 400) type({std::to_string(number++) + " '" + body});
+  const int room = text::freeTextBytes(m);
+  const std::string exact = std::to_string(number) + " '" + std::string(room - 9, 'b');
+  EXPECT_EQ(errorOf([&] { type({exact + "b"}); }), Msg::TextAreaFull);
+  type({exact});
+  EXPECT_EQ(text::freeTextBytes(m), 0);
+}
+
+}  // namespace
+}  // namespace kestra::testing
