@@ -20,7 +20,8 @@ namespace {
 namespace mag = magnitude;
 using Words = std::vector<mag::Word>;
 
-constexpr std::size_t kLimit = 542;
+// The word limit of the build under test: 542 (standard) or 846 (large).
+std::size_t gLimit = 542;
 
 // --- GMP bridge -----------------------------------------------------------------------------
 
@@ -58,10 +59,17 @@ std::string hex(const Words& w) {
 
 // --- Operands --------------------------------------------------------------------------------
 
-// Lengths around digit, Karatsuba and limit boundaries.
-constexpr std::size_t kLengths[] = {0,  1,  2,  3,  4,  5,  7,  8,  9,   15,  16,  17,  31,  32,  33,  47,  48,
-                                    49, 63, 64, 65, 95, 96, 97, 127, 128, 129, 191, 255, 270, 271, 272, 300,
-                                    399, 400, 511, 540, 541, 542};
+// Lengths around digit, limb and Karatsuba boundaries; the limit's neighbours are added per build.
+constexpr std::size_t kFixedLengths[] = {0,  1,  2,  3,  4,  5,  7,  8,  9,   15,  16,  17,  31,  32,  33,  47,
+                                         48, 49, 63, 64, 65, 95, 96, 97, 127, 128, 129, 191, 255, 300, 400, 511};
+
+std::vector<std::size_t> lengths() {
+  std::vector<std::size_t> all(std::begin(kFixedLengths), std::end(kFixedLengths));
+  for (std::size_t near : {gLimit / 2 - 1, gLimit / 2, gLimit / 2 + 1, gLimit - 2, gLimit - 1, gLimit}) {
+    all.push_back(near);
+  }
+  return all;
+}
 
 enum class Pattern { Random, AllOnes, TopOne, HighBitThenOnes, Sparse, kCount };
 
@@ -82,8 +90,10 @@ Words makeOperand(std::mt19937_64& rng, std::size_t length, Pattern pattern) {
 }
 
 std::size_t pickLength(std::mt19937_64& rng) {
-  if (rng() % 3 == 0) return rng() % (kLimit + 1);
-  return kLengths[rng() % std::size(kLengths)];
+  const std::vector<std::size_t> all = lengths();
+  if (rng() % 3 == 0) return rng() % (gLimit + 1);
+  const std::size_t length = all[rng() % all.size()];
+  return length > gLimit ? gLimit : length;
 }
 
 Words randomOperand(std::mt19937_64& rng) {
@@ -116,9 +126,9 @@ Outcome run(const std::function<Outcome()>& op) {
   }
 }
 
-Outcome fromMpz(const Mpz& z, std::size_t limit = kLimit) {
+Outcome fromMpz(const Mpz& z) {
   Outcome o;
-  if (mpz_sizeinbase(z.get(), 2) > 16 * limit && mpz_sgn(z.get()) != 0) {
+  if (mpz_sizeinbase(z.get(), 2) > 16 * gLimit && mpz_sgn(z.get()) != 0) {
     o.error = Msg::Overflow;
     return o;
   }
@@ -318,7 +328,7 @@ constexpr Operation kOperations[] = {
      }},
     {"fromDecimal",
      [](const Words& a, const Words& b, mag::Word w) {
-       // The decimal text of a, behind w % 5 leading zeros; b picks a longer text past the limit.
+       // The decimal text of a, behind w % 5 leading zeros; a long b makes a text past the limit.
        Mpz value(a);
        if (b.size() > 400) mpz_mul_2exp(value.get(), value.get(), 16 * (b.size() - 400));
        std::string text(mpz_sizeinbase(value.get(), 10) + 2, '\0');
@@ -337,20 +347,24 @@ constexpr Operation kOperations[] = {
 
 // --- Fixture for both digit widths -------------------------------------------------------------
 
-template <unsigned Bits>
-struct DigitWidth {
+template <unsigned Bits, std::size_t Limit>
+struct Build {
   static constexpr unsigned kBits = Bits;
+  static constexpr std::size_t kLimit = Limit;
 };
 
-template <class Width>
+template <class B>
 class KernelTest : public ::testing::Test {
  protected:
-  void SetUp() override { mag::selectKernel(Width::kBits, kLimit); }
-  void TearDown() override { mag::selectKernel(32, kLimit); }
+  void SetUp() override {
+    gLimit = B::kLimit;
+    mag::selectKernel(B::kBits, gLimit);
+  }
+  void TearDown() override { mag::selectKernel(32, 542); }
 };
 
-using Widths = ::testing::Types<DigitWidth<16>, DigitWidth<32>>;
-TYPED_TEST_SUITE(KernelTest, Widths);
+using Builds = ::testing::Types<Build<16, 542>, Build<32, 542>, Build<16, 846>, Build<32, 846>>;
+TYPED_TEST_SUITE(KernelTest, Builds);
 
 std::string caseText(std::uint64_t seed, const Operation& op, const Words& a, const Words& b, mag::Word w) {
   return std::string(op.name) + " seed " + std::to_string(seed) + "\n a = " + hex(a) + "\n b = " + hex(b) +
@@ -376,13 +390,13 @@ TYPED_TEST(KernelTest, MatchesGmpOnRandomOperands) {
 TYPED_TEST(KernelTest, MatchesGmpOnEveryLengthPairPattern) {
   std::mt19937_64 rng(12345);
   for (const Operation& op : kOperations) {
-    for (std::size_t la : kLengths) {
+    for (std::size_t la : lengths()) {
       for (std::size_t lb : {std::size_t(0), std::size_t(1), std::size_t(2), std::size_t(33), la / 2, la,
-                             kLimit + 1 - la}) {
+                             gLimit + 1 - la}) {
         const auto pa = Pattern(rng() % std::size_t(Pattern::kCount));
         const auto pb = Pattern(rng() % std::size_t(Pattern::kCount));
         const Words a = makeOperand(rng, la, pa);
-        const Words b = makeOperand(rng, std::min(lb, kLimit), pb);
+        const Words b = makeOperand(rng, std::min(lb, gLimit), pb);
         const mag::Word w = mag::Word(rng());
         const Outcome got = run([&] { return op.kernel(a, b, w); });
         const Outcome want = op.reference(a, b, w);
@@ -409,7 +423,7 @@ TYPED_TEST(KernelTest, DivisionIdentityHolds) {
     mag::selectKernel(TypeParam::kBits, mag::kMaxWords);
     std::size_t backLen = mag::multiply(back, q, d);
     backLen = mag::add(back, Words(back.begin(), back.begin() + std::ptrdiff_t(backLen)), r);
-    mag::selectKernel(TypeParam::kBits, kLimit);
+    mag::selectKernel(TypeParam::kBits, gLimit);
     back.resize(backLen);
     ASSERT_EQ(back, n) << "seed " << seed << " n " << hex(n) << " d " << hex(d);
   }
@@ -417,32 +431,33 @@ TYPED_TEST(KernelTest, DivisionIdentityHolds) {
 
 // The Overflow boundary: results of exactly the limit pass, one word more is refused.
 TYPED_TEST(KernelTest, OverflowBoundary) {
-  const Words ones(kLimit, 0xFFFF);
-  const Words onesShort(kLimit - 1, 0xFFFF);
+  const std::size_t limit = gLimit;
+  const Words ones(limit, 0xFFFF);
+  const Words onesShort(limit - 1, 0xFFFF);
   Words r = buffer();
   EXPECT_EQ(run([&] { return valueOutcome(r, mag::addWord(r, ones, 1)); }).error, Msg::Overflow);
-  EXPECT_EQ(mag::addWord(r, onesShort, 1), kLimit);
+  EXPECT_EQ(mag::addWord(r, onesShort, 1), limit);
   EXPECT_EQ(run([&] { return valueOutcome(r, mag::add(r, ones, Words{1})); }).error, Msg::Overflow);
 
-  Words topOne(kLimit, 0);
+  Words topOne(limit, 0);
   topOne.back() = 1;
   const Words bigDigit = {0xFFFF, 0xFFFF};
   EXPECT_EQ(run([&] { return valueOutcome(r, mag::multiply(r, topOne, bigDigit)); }).error, Msg::Overflow);
-  EXPECT_EQ(mag::multiply(r, topOne, Words{0x7FFF}), kLimit);  // product of exactly L words
+  EXPECT_EQ(mag::multiply(r, topOne, Words{0x7FFF}), limit);  // product of exactly L words
   EXPECT_EQ(run([&] { return valueOutcome(r, mag::multiplyWord(r, ones, 2)); }).error, Msg::Overflow);
-  EXPECT_EQ(mag::shiftUpWords(r, onesShort, 1), kLimit);
+  EXPECT_EQ(mag::shiftUpWords(r, onesShort, 1), limit);
   EXPECT_EQ(run([&] { return valueOutcome(r, mag::shiftUpWords(r, ones, 1)); }).error, Msg::Overflow);
   EXPECT_EQ(run([&] { return valueOutcome(r, mag::shiftUpBits(r, ones, 1)); }).error, Msg::Overflow);
 
   // Two long operands whose lengths add to L + 2 are refused.
-  Words half(kLimit / 2 + 1, 0);
+  Words half(limit / 2 + 1, 0);
   half.back() = 1;
   EXPECT_EQ(run([&] { return valueOutcome(r, mag::multiply(r, half, half)); }).error, Msg::Overflow);
   EXPECT_EQ(run([&] { return valueOutcome(r, mag::square(r, half)); }).error, Msg::Overflow);
-  const Words halfLess(kLimit / 2, 0xFFFF);
-  EXPECT_EQ(mag::square(r, halfLess), kLimit);
+  const Words halfLess(limit / 2, 0xFFFF);
+  EXPECT_EQ(mag::square(r, halfLess), limit);
 
-  std::string digits(maxDecimalDigits(kLimit), '9');
+  std::string digits(maxDecimalDigits(limit), '9');
   EXPECT_EQ(run([&] { return valueOutcome(r, fromDecimal(r, digits)); }).error, Msg::Overflow);
 }
 
@@ -453,7 +468,7 @@ TYPED_TEST(KernelTest, InPlaceResultsMayAliasTheLeftOperand) {
     const Words b = makeOperand(rng, 1 + rng() % 270, Pattern::Random);
     Mpz want;
     mpz_mul(want.get(), Mpz(a).get(), Mpz(b).get());
-    a.resize(kLimit);
+    a.resize(gLimit);
     const std::size_t len = mag::multiply(a, std::span<const mag::Word>(a).first(mag::normalizedLength(a)), b);
     a.resize(len);
     ASSERT_EQ(a, want.words());
@@ -517,6 +532,8 @@ TYPED_TEST(KernelTest, DivisionWithOverestimatedTrialDigits) {
 
 // Both instances, side by side on the same operands, give the same words and the same errors.
 TEST(KernelWidths, SixteenAndThirtyTwoBitDigitsAgreeBitForBit) {
+  constexpr std::size_t kLimit = 542;
+  gLimit = kLimit;
   const std::uint64_t seed = std::random_device{}();
   std::mt19937_64 rng(seed);
   for (const Operation& op : kOperations) {
