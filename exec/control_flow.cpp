@@ -79,8 +79,9 @@ void execGosub(Machine& m) {
   bool lineStart = false;
   const std::uint16_t target =
       followReference(m, r.pc, end, lineStart, Msg::IllegalParameter, LabelUse::Entry);
-  // A call with arguments needs the routine machinery of parameters and locals.
-  if (codeByte(m, end) == '(') raise(Msg::IllegalParameter);
+  // A call with arguments, or a routine with parameters, needs the routine machinery of
+  // parameters and locals.
+  if (codeByte(m, end) == '(' || (!lineStart && codeByte(m, target) == '(')) raise(Msg::IllegalParameter);
   RoutineFrame& f = r.routines[r.routineDepth++];
   f = RoutineFrame{};
   f.returnPos = end;

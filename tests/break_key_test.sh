@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# The break key on the real program: SIGINT stops a program that loops forever with "Break in N",
+# the stopped program keeps its state, and `cont` resumes it until the next break.
+set -u
+prog=$(realpath "$1")
+work=$(mktemp -d)
+pid=
+cleanup() {
+  [ -n "$pid" ] && kill -KILL "$pid" 2> /dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+mkfifo "$work/in"
+(cd "$work" && exec "$prog" < in > out 2> err) &
+pid=$!
+exec 3> "$work/in"
+
+# Waits until the output holds `count` lines equal to `text` (10 s at most).
+wait_for() {
+  local text=$1 count=$2
+  for _ in $(seq 100); do
+    [ "$(grep -cxF -- "$text" "$work/out")" -ge "$count" ] && return 0
+    sleep 0.1
+  done
+  echo "break key test: no '$text' (#$count) in the output:" >&2
+  cat "$work/out" "$work/err" >&2
+  exit 1
+}
+
+printf '10 I=0\n20 I=I+1: goto 20\nprint "ready"\n' >&3
+wait_for 'ready' 1
+wait_for 'OK ' 2
+printf 'run\n' >&3
+sleep 0.5
+kill -INT "$pid"
+wait_for 'Break in 20' 1
+printf 'print I>1000\ncont\n' >&3
+wait_for 'OK ' 3
+sleep 0.5
+kill -INT "$pid"
+wait_for 'Break in 20' 2
+exec 3>&-
+wait "$pid"
+status=$?
+pid=
+if [ "$status" != 0 ]; then
+  echo "break key test: exit status $status" >&2
+  exit 1
+fi
+expected=$'OK \nready\nOK \nBreak in 20\n 1 \nOK \nBreak in 20'
+actual=$(sed -n '/^OK $/,$p' "$work/out")
+if [ "$actual" != "$expected" ]; then
+  echo "break key test: unexpected output:" >&2
+  diff <(echo "$expected") <(echo "$actual") >&2
+  exit 1
+fi
