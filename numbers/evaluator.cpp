@@ -1,5 +1,6 @@
 #include "numbers/evaluator.h"
 
+#include "exec/variables.h"
 #include "numbers/calc_stack.h"
 #include "numbers/operand.h"
 #include "numbers/operators.h"
@@ -81,7 +82,13 @@ std::uint8_t runExpression(Machine& m, std::uint8_t sentinel) {
   const std::uint8_t* code = codeBase(m);
   for (;;) {
     parsePrefixSigns(m, code);
-    parseOperand(m);
+    // The most common operand, a plain variable, goes straight to the fetch.
+    const std::uint8_t first = code[m.run.pc];
+    if (first == tok::kLongVar || first == tok::kFullVar) {
+      exec::fetchVariable(m);
+    } else {
+      parseOperand(m);
+    }
     const std::uint8_t t = code[m.run.pc];
     if (!isOperatorToken(t)) {
       reduceAbove(m, kParenSentinel);

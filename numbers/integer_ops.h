@@ -2,7 +2,9 @@
 // directly (sum, product, Euclidean quotient and remainder, comparison, negation), each with a
 // fast path for one- and two-word integers that needs no kernel call.
 #pragma once
+#include <bit>
 #include <cstdint>
+#include <cstring>
 
 #include "numbers/value.h"
 
@@ -20,17 +22,21 @@ constexpr bool bothSmallIntegers(std::uint16_t a, std::uint16_t b) {
 constexpr bool bothAddableIntegers(std::uint16_t a, std::uint16_t b) {
   return ((a | b) & kTypeMask) == 0 && lengthOf(a) <= 3 && lengthOf(b) <= 3;
 }
-/// Value of an integer of at most three words.
+/// Value of an integer of at most three words. Word by word: the value was usually just
+/// written, and whole-word loads can take it straight from the pending stores.
 inline std::int64_t smallIntegerValue(ConstValueRef v) {
   const std::uint16_t h = v.header();
+  const std::size_t n = lengthOf(h);
   std::int64_t mag = 0;
-  for (std::size_t i = lengthOf(h); i-- > 0;) mag = (mag << 16) | v.word(i);
+  if (n >= 1) mag = v.word(0);
+  if (n >= 2) mag |= std::int64_t{v.word(1)} << 16;
+  if (n >= 3) mag |= std::int64_t{v.word(2)} << 32;
   return isNegative(h) ? -mag : mag;
 }
 /// Stores sign and a magnitude of up to 64 bits as an integer (or, with Type::Real, a real).
 inline void storeMagnitude64(ValueRef v, std::uint64_t magnitude, bool negative, Type type = Type::Integer) {
-  std::uint16_t n = 0;
-  for (; magnitude != 0; magnitude >>= 16) v.setWord(n++, static_cast<std::uint16_t>(magnitude));
+  const auto n = static_cast<std::uint16_t>((std::bit_width(magnitude) + 15) / 16);
+  for (std::uint16_t i = 0; i < n; ++i) v.setWord(i, static_cast<std::uint16_t>(magnitude >> (16 * i)));
   v.setHeader(n == 0 ? kZeroHeader : makeHeader(type, n, negative));
 }
 /// Stores a signed value as an integer.

@@ -80,8 +80,6 @@ void parseImaginaryUnit(Machine& m) {
   pushImaginaryUnit(m);
 }
 
-void parseVariable(Machine& m) { exec::fetchVariable(m); }
-
 void parseFunction(Machine& m, const std::array<FunctionHandler, 256>& table) {
   const std::uint8_t t = codeByte(m, static_cast<std::uint16_t>(m.run.pc + 1));
   const FunctionHandler handler = table[t];
@@ -101,7 +99,7 @@ constexpr std::array<OperandHandler, 256> makeOperandTable() {
   t[kOpenParen] = &parseParenthesis;
   t[tok::kTableC] = &parseTableC;
   t[tok::kTableD] = &parseTableD;
-  for (unsigned b = tok::kShortVar; b <= tok::kFullArray; ++b) t[b] = &parseVariable;
+  for (unsigned b = tok::kShortVar; b <= tok::kFullArray; ++b) t[b] = &exec::fetchVariable;
   t[tok::kZero] = &parseZero;
   t[tok::kWordInt] = &parseWordLiteral;
   t[tok::kLongInt] = &parseLongLiteral;
