@@ -198,6 +198,37 @@ TEST(Evaluator, PowersUpToTheWordLimit) {
   }
 }
 
+TEST(Evaluator, LiteralsAtTheLimits) {
+  EvalFixture f;
+  const std::uint16_t limit = f.m.config.wordLimit;
+  struct LimitCase {
+    const char* name;
+    Code code;
+    bool overflow;
+  };
+  const LimitCase cases[] = {
+      {"longest string", str(std::string(2u * limit, 'a')), false},
+      {"string one byte too long", str(std::string(2u * limit + 1, 'a')), true},
+      {"longest constant", longNum(std::vector<std::uint16_t>(limit, 1)), false},
+      {"constant one word too long", longNum(std::vector<std::uint16_t>(limit + 1u, 1)), true},
+      {"fraction of the longest integer part", cat({longNum(std::vector<std::uint16_t>(limit - 4u, 1)), t({kDot}), num(15)}), false},
+      {"fraction with no room for its point words",
+       cat({longNum(std::vector<std::uint16_t>(limit - 3u, 1)), t({kDot}), num(15)}), true},
+  };
+  for (const auto& c : cases) {
+    numbers::resetCalcStack(f.m);
+    f.setCode(c.code);
+    try {
+      numbers::evaluate(f.m);
+      EXPECT_FALSE(c.overflow) << c.name;
+      EXPECT_EQ(f.byteAtPc(), text::kCR) << c.name;
+    } catch (const BasicError& e) {
+      EXPECT_TRUE(c.overflow) << c.name;
+      EXPECT_EQ(e.msg, Msg::Overflow) << c.name;
+    }
+  }
+}
+
 /// 1+(1+(1+(...(1)...))): every level keeps one value pending.
 Code nestedSums(int values) {
   Code c;
