@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <random>
 #include <sstream>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "numbers/decimal_digits.h"
+#include "numbers/kernel_div.h"
 #include "numbers/magnitude.h"
 #include "shell/messages.h"
 
@@ -526,6 +528,37 @@ TYPED_TEST(KernelTest, DivisionWithOverestimatedTrialDigits) {
       mpz_tdiv_qr(wq.get(), wr.get(), Mpz(n).get(), Mpz(d).get());
       EXPECT_EQ(Words(q.begin(), q.begin() + std::ptrdiff_t(len.quotient)), wq.words()) << m << " " << extra;
       EXPECT_EQ(Words(r.begin(), r.begin() + std::ptrdiff_t(len.remainder)), wr.words()) << m << " " << extra;
+    }
+  }
+}
+
+// The two-digit by one-digit division step, against the double-width division, on the edges of
+// the reciprocal method's corrections (divisors with the top bit set, remainders near the divisor).
+template <class Digit>
+class DigitDividerTest : public ::testing::Test {};
+using DigitTypes = ::testing::Types<std::uint16_t, std::uint32_t, std::uint64_t>;
+TYPED_TEST_SUITE(DigitDividerTest, DigitTypes);
+
+TYPED_TEST(DigitDividerTest, MatchesDoubleWidthDivision) {
+  using Digit = TypeParam;
+  using Wide = kernel::Wide<Digit>;
+  constexpr Digit kMax = std::numeric_limits<Digit>::max();
+  constexpr Digit kTop = Digit(Digit(1) << (kernel::kDigitBits<Digit> - 1));
+  std::mt19937_64 rng(99);
+  std::vector<Digit> divisors = {kTop, Digit(kTop + 1), kMax, Digit(kMax - 1), Digit(kTop | (kTop >> 1))};
+  for (int i = 0; i < 200; ++i) divisors.push_back(Digit(Digit(rng()) | kTop));
+  for (const Digit d : divisors) {
+    const kernel::DigitDivider<Digit> divider(d);
+    std::vector<Digit> highs = {0, 1, Digit(d - 1), Digit(d - 2), Digit(d / 2)};
+    for (int i = 0; i < 20; ++i) highs.push_back(Digit(rng() % d));
+    for (const Digit high : highs) {
+      for (const Digit low : {Digit(0), Digit(1), kMax, Digit(kMax - d), Digit(d - 1), Digit(rng())}) {
+        const Wide n = (Wide(high) << kernel::kDigitBits<Digit>) | low;
+        Digit rem = 0;
+        const Digit q = divider.divide(high, low, rem);
+        ASSERT_EQ(q, Digit(n / d)) << +high << ":" << +low << " / " << +d;
+        ASSERT_EQ(rem, Digit(n % d)) << +high << ":" << +low << " / " << +d;
+      }
     }
   }
 }
