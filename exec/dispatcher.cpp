@@ -11,6 +11,10 @@
 namespace kestra::exec {
 namespace {
 
+/// Dispatch loops inside expressions (`fn`, `eval(`) beyond this depth are refused; the routine
+/// frames and calculation-stack slots that such nesting takes run out well before.
+constexpr std::uint8_t kMaxNesting = 200;
+
 /// Counts a dispatch loop running inside an expression for as long as it runs.
 class NestingGuard {
  public:
@@ -80,6 +84,7 @@ bool continueAt(Machine& m, std::uint16_t pc) {
 }
 
 void runNested(Machine& m) {
+  if (m.run.nesting >= kMaxNesting) raise(Msg::CalcStackFull);
   NestingGuard guard(m);
   dispatchLoop(m);
   if (m.run.exit == ExitKind::Return || m.run.exit == ExitKind::EvalEnd) return;

@@ -10,6 +10,7 @@
 #include "numbers/evaluator.h"
 #include "platform/break_signal.h"
 #include "platform/clock.h"
+#include "platform/printer.h"
 #include "shell/command_loop.h"
 #include "shell/startup.h"
 #include "text/cache_states.h"
@@ -112,6 +113,10 @@ bool execCont(Machine& m) {
 }
 
 bool execEnd(Machine& m) {
+  if (platform::printerLineOpen()) {
+    platform::printerPut('\r');
+    platform::printerPut('\n');
+  }
   checkNoOpenFrames(m);
   discardContinuation(m);
   return leaveRun(m, ExitKind::Prompt);
@@ -236,6 +241,7 @@ bool stepPrompt(Machine& m) {
     }
     newLineIfNeeded(m);
     const auto line = m.console->readLine();
+    platform::breakRequested.store(false, std::memory_order_relaxed);
     if (!line) exitInterpreter(m, 0);
     if (line->empty()) {
       resumeTracedRun(m);

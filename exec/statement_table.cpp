@@ -35,9 +35,6 @@ bool dispatchTableD(Machine& m) {
   return kStatements.tableD[t](m);
 }
 
-/// `:` and the other tokens that do nothing at statement position.
-bool nothing(Machine&) { return true; }
-
 constexpr StatementTables makeStatementTables() {
   StatementTables t{};
   t.main.fill(notStatement);
@@ -67,10 +64,10 @@ constexpr StatementTables makeStatementTables() {
   a[tok::kLoop] = goOn<execLoop>;
   a[tok::kEndloop] = goOn<execEndloop>;
   a[tok::kStop] = execStop;
-  a[tok::kEndif] = nothing;
-  a[tok::kPower2] = nothing;
-  a[tok::kColon] = nothing;
-  a[tok::kNop] = nothing;  // the break poll is the dispatcher's, once per token
+  a[tok::kEndif] = goOn<execNothing>;
+  a[tok::kPower2] = goOn<execNothing>;
+  a[tok::kColon] = goOn<execNothing>;
+  a[tok::kNop] = goOn<execNothing>;  // the break poll is the dispatcher's, once per token
   a[tok::kRem] = execRem;
   a[tok::kData] = execData;
   a[tok::kEnd] = execEnd;
