@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <exception>
 
 #include "exec/assignment.h"
 #include "exec/channels.h"
@@ -271,6 +272,23 @@ void checkCodedString(std::span<const std::uint8_t> code) {
   }
 }
 
+/// While the code of `eval(` runs, an error that leaves it is reported at the `eval(` statement
+/// itself: the execution position goes back there, out of the calculation-stack slot.
+class EvalPosition {
+ public:
+  EvalPosition(Machine& m, std::uint16_t statement) : m_(m), statement_(statement) {}
+  EvalPosition(const EvalPosition&) = delete;
+  EvalPosition& operator=(const EvalPosition&) = delete;
+  ~EvalPosition() {
+    if (std::uncaught_exceptions() > unwinding_) m_.run.pc = statement_;
+  }
+
+ private:
+  Machine& m_;
+  std::uint16_t statement_;
+  int unwinding_ = std::uncaught_exceptions();
+};
+
 }  // namespace
 
 void execSwap(Machine& m) {
@@ -418,6 +436,7 @@ void execEval(Machine& m) {
   end[0] = tok::kColon;
   end[1] = tok::kEvalEnd;
   const std::uint16_t resume = m.run.pc;
+  const EvalPosition reportHere(m, resume);
   m.run.pc = slot;
   runNested(m);
   m.run.pc = resume;
