@@ -68,7 +68,7 @@ class DecimalConverter {
     const std::size_t words = n == 0 ? 0 : n * kWordsPerDigit - kernel::leadingZeros<Digit>(result[n - 1]) / 16;
     if (words > limit) raise(Msg::Overflow);
     assert(out.size() >= words);
-    std::memcpy(out.data(), result.data(), words * sizeof(Word));
+    std::memcpy(out.data(), result.data(), words * sizeof(Word));  // words > 0: zero returned above
     return words;
   }
 
@@ -120,7 +120,7 @@ class DecimalConverter {
     assert(a.size() <= kMaxWords);
     const std::size_t n = (a.size() + kWordsPerDigit - 1) / kWordsPerDigit;
     if (n > 0) operand_[n - 1] = 0;
-    std::memcpy(operand_.data(), a.data(), a.size() * sizeof(Word));
+    if (!a.empty()) std::memcpy(operand_.data(), a.data(), a.size() * sizeof(Word));
     return ConstSpan(operand_.data(), n);
   }
 

@@ -50,7 +50,7 @@ struct Instance {
     assert(words.size() <= kMaxWords);
     const std::size_t n = (words.size() + kWordsPerDigit - 1) / kWordsPerDigit;
     if (n > 0) dst[n - 1] = 0;
-    std::memcpy(dst, words.data(), words.size() * sizeof(Word));
+    if (!words.empty()) std::memcpy(dst, words.data(), words.size() * sizeof(Word));
     return ConstSpan(dst, n);
   }
 
@@ -63,7 +63,7 @@ struct Instance {
 
   static std::size_t store(WordSpan out, ConstSpan digits, std::size_t words) {
     assert(out.size() >= words);
-    std::memcpy(out.data(), digits.data(), words * sizeof(Word));
+    if (words > 0) std::memcpy(out.data(), digits.data(), words * sizeof(Word));
     return words;
   }
 
