@@ -414,8 +414,12 @@ void execEval(Machine& m) {
   const std::size_t room = m.config.slotBytes() - 1u;
   std::size_t size = 0;
   if (text.count > 0 && text.bytes[0] == 0) {
+    // A zero byte, the code, and two zero bytes that end it; the code alone is one zero byte.
     std::span<const std::uint8_t> code(text.bytes + 1, text.count - 1);
-    while (!code.empty() && code.back() == 0) code = code.first(code.size() - 1);
+    if (!code.empty()) {
+      if (code.size() < 2 || code[code.size() - 1] != 0 || code[code.size() - 2] != 0) raise(Msg::SyntaxError);
+      code = code.first(code.size() - 2);
+    }
     checkCodedString(code);
     if (code.size() + 1 > room) raise(Msg::LineTooLong);
     std::memmove(m.data(slot), code.data(), code.size());
