@@ -133,7 +133,7 @@ class Lister {
       listTableD(code_[pos + 1], next, e);
     } else if (b == tok::kRem) {
       e.leadingBlank = true;
-      text_ += '\'';
+      text_ += suppressLeadingBlank_ ? "rem" : "'";
       text_.append(reinterpret_cast<const char*>(&code_[pos + 3]), next - (pos + 3));
       e.protect = true;
     } else if (b == tok::kHex) {
@@ -293,7 +293,14 @@ class Lister {
   }
 
   void listTableC(std::uint8_t t, std::size_t next, Emit& e) {
-    const std::string_view spelling = canonicalSpelling(KeywordTable::C, t);
+    std::string_view spelling = canonicalSpelling(KeywordTable::C, t);
+    // Glued to `**`, a spelling must start with a letter (factorial( for !(, pai for #pi) to keep
+    // the two stars apart.
+    if (suppressLeadingBlank_ && !isAlphanumeric(static_cast<std::uint8_t>(spelling[0]))) {
+      for (const Keyword& k : keywords(KeywordTable::C)) {
+        if (k.token == t && isAlphanumeric(static_cast<std::uint8_t>(k.spelling[0]))) spelling = k.spelling;
+      }
+    }
     text_ += spelling;
     if (t < tokc::kFirstFunction) {
       e.leadingBlank = t != tokc::kDate && t != tokc::kTime;
@@ -345,7 +352,10 @@ class Lister {
 
   // Table A and B tokens.
   void listOneByte(std::uint8_t b, std::size_t next, Emit& e) {
-    const std::string_view spelling = oneByteSpelling(b);
+    std::string_view spelling = oneByteSpelling(b);
+    // After `fn` only a text starting with `=` reads no name: keep the alias that does.
+    if (previous_ == tok::kFn && b == tok::kGe) spelling = "=>";
+    if (previous_ == tok::kFn && b == tok::kLe) spelling = "=<";
     text_ += spelling;
     if (spelling.empty()) return;
     switch (b) {
@@ -406,7 +416,7 @@ class Lister {
   bool spaced_;
   Hunger hunger_;
   std::uint8_t previous_ = 0;
-  bool suppressLeadingBlank_ = false;  // `**` glued to what follows
+  bool suppressLeadingBlank_ = false;  // glued to `**` (a `*` and a `*` operator)
   bool suppressLeadingBlankNext_ = false;
   bool takesLineReference_ = false;  // the token before reads a line number
   bool takesLineReferenceNext_ = false;

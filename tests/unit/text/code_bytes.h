@@ -16,6 +16,9 @@ namespace kestra::text::testing {
 
 using Bytes = std::vector<std::uint8_t>;
 
+/// The CR that ends every coded line.
+constexpr int CR = 0x0D;
+
 /// One piece of expected code: a byte, a little-endian word (W) or the bytes of a text.
 struct Piece {
   Bytes bytes;

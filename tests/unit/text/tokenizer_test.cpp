@@ -12,7 +12,6 @@ namespace {
 
 using namespace testing;
 
-constexpr int CR = 0x0D;
 
 struct CodeCase {
   std::string text;

@@ -1,0 +1,154 @@
+// Random lines through the tokenizer, the token skipper and the lister.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "shell/messages.h"
+#include "tests/unit/text/code_bytes.h"
+#include "text/keywords.h"
+#include "text/skip_token.h"
+
+namespace kestra::text {
+namespace {
+
+using namespace testing;
+
+// Seed: KESTRA_TEXT_SEED if set, else a fixed one so that a run can be repeated.
+std::uint32_t fuzzSeed() {
+  if (const char* s = std::getenv("KESTRA_TEXT_SEED")) return static_cast<std::uint32_t>(std::strtoul(s, nullptr, 10));
+  return 20261212;
+}
+
+class LineMaker {
+ public:
+  explicit LineMaker(std::uint32_t seed) : rng_(seed) {
+    for (KeywordTable t : {KeywordTable::A, KeywordTable::B, KeywordTable::C, KeywordTable::D}) {
+      for (const Keyword& k : keywords(t)) spellings_.emplace_back(k.spelling);
+    }
+  }
+
+  std::string make() {
+    std::string line;
+    if (chance(3)) line += lineNumber();
+    const int kind = pick(6);
+    const std::size_t length = kind == 5 ? 900 + pick(300) : pick(60);
+    while (line.size() < length) {
+      switch (kind) {
+        case 0: line += printable(); break;
+        case 1:
+        case 5: line += fragment(); break;
+        case 2: line += chance(4) ? std::string(1, static_cast<char>(pick(32))) : fragment(); break;
+        case 3: line += chance(3) ? std::string(1, static_cast<char>(0x80 + pick(128))) : fragment(); break;
+        default: line += chance(2) ? std::string(1, printable()) : fragment(); break;
+      }
+    }
+    return line;
+  }
+
+ private:
+  std::size_t pick(std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(rng_); }
+  bool chance(std::size_t oneIn) { return pick(oneIn) == 0; }
+  char printable() { return static_cast<char>(0x20 + pick(95)); }
+
+  std::string lineNumber() {
+    std::string s(pick(3), ' ');
+    s += std::to_string(chance(20) ? pick(70000) : 1 + pick(65535));
+    s += std::string(pick(5), chance(4) ? '\t' : ' ');
+    if (chance(4)) s += '*';
+    return s;
+  }
+
+  std::string fragment() {
+    static const char* const kPieces[] = {
+        " ",   "  ",  ".",   "..",  ":",  ",",  ";",  "*",  "**", "#",  "#i", "(",   ")",  "()", "\"",
+        "'",   "?",   "&",   "_",   "$",  "%",  "=",  "<",  ">",  "/",  "{",  "0",   "0x", "1",  "65535",
+        "65536", "9999999999999999999999", "a", "x", "go", "to", "end", "if", "sub", "A1", "fn", "!", "\t",
+    };
+    switch (pick(4)) {
+      case 0: return spellings_[pick(spellings_.size())];
+      case 1: {
+        std::string s = spellings_[pick(spellings_.size())];
+        if (chance(2)) s[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(s[0])));
+        return s;
+      }
+      case 2: return std::string(1, printable());
+      default: return kPieces[pick(std::size(kPieces))];
+    }
+  }
+
+  std::mt19937 rng_;
+  std::vector<std::string> spellings_;
+};
+
+bool isPrintable(const std::string& text) {
+  for (char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c < 0x20 || c > 0x7E) return false;
+  }
+  return true;
+}
+
+// Skips the code token by token with both skippers; both must stop exactly on the final CR.
+void expectTokensEndAtTheCR(const Coded& coded, const std::string& text) {
+  const std::size_t codeStart = coded.line.numbered ? kCodeOffset : 0;
+  const std::size_t end = coded.bytes.size() - 1;
+  ASSERT_EQ(coded.bytes[end], kCR) << text;
+  // The main data area with the code at a fixed position, as a stored line sits there.
+  constexpr std::uint16_t kBase = 0x4000;
+  static std::vector<std::uint8_t> area(0x10000);
+  std::copy(coded.bytes.begin(), coded.bytes.end(), area.begin() + kBase);
+  std::size_t pos = codeStart;
+  while (pos != end) {
+    ASSERT_LT(pos, end) << text;
+    const std::size_t next = skipTokenWithin(coded.bytes, pos);
+    ASSERT_EQ(skipToken(area.data(), static_cast<std::uint16_t>(kBase + pos)), kBase + next) << text;
+    pos = next;
+  }
+}
+
+// The bytes around the first place where two codings differ.
+std::string firstDifference(const Bytes& a, const Bytes& b) {
+  std::size_t i = 0;
+  while (i < a.size() && i < b.size() && a[i] == b[i]) ++i;
+  const std::size_t from = i > 8 ? i - 8 : 0;
+  auto window = [&](const Bytes& x) {
+    return hexDump(Bytes(x.begin() + static_cast<std::ptrdiff_t>(std::min(from, x.size())),
+                         x.begin() + static_cast<std::ptrdiff_t>(std::min(i + 8, x.size()))));
+  };
+  return "at byte " + std::to_string(i) + ": " + window(a) + "\n      again: " + window(b);
+}
+
+TEST(TextFuzz, RandomLinesCodeSkipListAndCodeBack) {
+  const std::uint32_t seed = fuzzSeed();
+  SCOPED_TRACE("seed " + std::to_string(seed) + " (set KESTRA_TEXT_SEED to repeat)");
+  LineMaker maker(seed);
+  int coded = 0;
+  int roundTrips = 0;
+  int failures = 0;
+  for (int i = 0; i < 20000; ++i) {
+    const std::string text = maker.make();
+    const bool statement = i % 5 == 0;
+    const Coded c = codeText(text, statement);
+    if (c.raised) continue;
+    ++coded;
+    ASSERT_NO_FATAL_FAILURE(expectTokensEndAtTheCR(c, text));
+    std::string listed;
+    ASSERT_NO_THROW(listed = listCoded(c)) << text;
+    if (!isPrintable(text)) continue;
+    // Bare code goes back through the statement form, as decode( and encode( would take it.
+    const Coded again = codeText(listed, !c.line.numbered);
+    if (again.raised || again.bytes != c.bytes) {
+      ADD_FAILURE() << "typed:  " << text << "\nlisted: " << listed << "\n" << firstDifference(c.bytes, again.bytes);
+      if (++failures == 5) return;
+    }
+    ++roundTrips;
+  }
+  EXPECT_GT(coded, 10000);
+  EXPECT_GT(roundTrips, 4000);
+}
+
+}  // namespace
+}  // namespace kestra::text
