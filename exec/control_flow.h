@@ -19,7 +19,7 @@ void execGosub(Machine& m);
 bool execReturn(Machine& m);
 /// `for` v `=` a `to` b [`step` s]; `next` [v]; `cancel for` {`, for`}.
 bool execFor(Machine& m);
-void execNext(Machine& m);
+bool execNext(Machine& m);  // always goes on; a step to spare the wrapper in the hottest loop
 void execCancel(Machine& m);
 /// `while` [`not`] c / `wend`; `repeat` / `until` [`not`] c; `loop` / `endloop`; `jump` / `**`.
 void execWhile(Machine& m);

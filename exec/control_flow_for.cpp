@@ -218,7 +218,7 @@ bool execFor(Machine& m) {
   return true;
 }
 
-void execNext(Machine& m) {
+bool execNext(Machine& m) {
   RunState& r = m.run;
   if (r.loopDepth == 0) raise(Msg::NoFor);
   LoopFrame& f = r.loops[r.loopDepth - 1];
@@ -237,6 +237,7 @@ void execNext(Machine& m) {
   } else {
     --r.loopDepth;
   }
+  return true;
 }
 
 void execCancel(Machine& m) {

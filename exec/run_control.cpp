@@ -209,7 +209,7 @@ void execTron(Machine& m) {
 
 void execTroff(Machine& m) { m.run.trace = TraceMode::Off; }
 
-void execNothing(Machine&) {}
+bool execNothing(Machine&) { return true; }
 
 void traceHook(Machine& m) {
   RunState& r = m.run;

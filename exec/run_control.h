@@ -31,8 +31,8 @@ bool execRem(Machine& m);
 /// `tron` [`stop`] [`skip`] and `troff`.
 void execTron(Machine& m);
 void execTroff(Machine& m);
-/// `nop`, `endif`, `**`, `:`: nothing.
-void execNothing(Machine& m);
+/// `nop`, `endif`, `**`, `:`: nothing (a step that always goes on).
+bool execNothing(Machine& m);
 /// `pause` [n]: waits n tenths of a second (1..100, default 10).
 void execPause(Machine& m);
 /// `beep` [n].

@@ -48,7 +48,7 @@ constexpr StatementTables makeStatementTables() {
   a[tok::kGoto] = goOn<execGoto>;
   a[tok::kGosub] = goOn<execGosub>;
   a[tok::kFor] = execFor;
-  a[tok::kNext] = goOn<execNext>;
+  a[tok::kNext] = execNext;
   a[tok::kIf] = goOn<execIf>;
   a[tok::kElseifCondition] = goOn<execIf>;
   a[tok::kThen] = goOn<execThen>;
@@ -64,10 +64,10 @@ constexpr StatementTables makeStatementTables() {
   a[tok::kLoop] = goOn<execLoop>;
   a[tok::kEndloop] = goOn<execEndloop>;
   a[tok::kStop] = execStop;
-  a[tok::kEndif] = goOn<execNothing>;
-  a[tok::kPower2] = goOn<execNothing>;
-  a[tok::kColon] = goOn<execNothing>;
-  a[tok::kNop] = goOn<execNothing>;  // the break poll is the dispatcher's, once per token
+  a[tok::kEndif] = execNothing;
+  a[tok::kPower2] = execNothing;
+  a[tok::kColon] = execNothing;
+  a[tok::kNop] = execNothing;  // the break poll is the dispatcher's, once per token
   a[tok::kRem] = execRem;
   a[tok::kData] = execData;
   a[tok::kEnd] = execEnd;
