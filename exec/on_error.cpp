@@ -13,8 +13,11 @@ void execOn(Machine& m) {
   }
   std::uint16_t end = 0;
   bool lineStart = false;
-  const std::uint16_t handler =
-      resolveTarget(m, static_cast<std::uint16_t>(pc + 3), end, lineStart, Msg::SyntaxError);
+  std::uint16_t handler = resolveTarget(m, static_cast<std::uint16_t>(pc + 3), end, lineStart, Msg::SyntaxError);
+  // The handler resumes at token dispatch; a label that starts the handler line is passed here.
+  if (lineStart && codeByte(m, handler) == text::tok::kLabel) {
+    handler = static_cast<std::uint16_t>(handler + codeByte(m, handler + 1) + 4);
+  }
   m.run.errorHandler = handler;
   pc = end;
 }
