@@ -272,6 +272,25 @@ void checkCodedString(std::span<const std::uint8_t> code) {
   }
 }
 
+/// The end mark written over the CR of `eval(` code: `:` and the end-of-eval token, then a line
+/// that holds only the end-of-eval token, then the end of the code. Statements that pass the rest
+/// of their line (a false single-line `if`, `rem`, `data`) go on with the next line and so still
+/// reach the end of the `eval(` text.
+constexpr std::array<std::uint8_t, 12> kEvalEndMark = {
+    tok::kColon, tok::kEvalEnd, text::kCR,  // end of the code's own line
+    0, 0,                                   // link of the closing line (filled in)
+    0, 0,                                   // its line number
+    text::kMinIndent, tok::kEvalEnd, text::kCR,
+    0, 0,  // end of the code
+};
+constexpr std::size_t kClosingLink = 3;
+constexpr std::size_t kCodeEnd = 10;
+
+void placeEndMark(Machine& m, std::uint16_t at) {
+  std::copy(kEvalEndMark.begin(), kEvalEndMark.end(), m.data(at));
+  m.setDataWord(static_cast<std::uint16_t>(at + kClosingLink), static_cast<std::uint16_t>(at + kCodeEnd));
+}
+
 /// While the code of `eval(` runs, an error that leaves it is reported at the `eval(` statement
 /// itself: the execution position goes back there, out of the calculation-stack slot.
 class EvalPosition {
@@ -410,8 +429,8 @@ void execEval(Machine& m) {
   if (s.type() != Type::String) raise(Msg::IllegalParameter);
   const numbers::StringParts text = numbers::stringParts(s);
   if (text.count >= kEvalTextLimit) raise(Msg::IllegalParameter);
-  // The code and its end mark (`:` and the end-of-eval token) must fit the slot.
-  const std::size_t room = m.config.slotBytes() - 1u;
+  // The code (through its CR) and the end mark behind it must fit the slot.
+  const std::size_t room = m.config.slotBytes() - kEvalEndMark.size() + 1u;
   std::size_t size = 0;
   if (text.count > 0 && text.bytes[0] == 0) {
     // A zero byte, the code, and two zero bytes that end it; the code alone is one zero byte.
@@ -436,9 +455,7 @@ void execEval(Machine& m) {
     return;
   }
   linkLine(m, slot);
-  std::uint8_t* end = m.data(static_cast<std::uint16_t>(slot + size - 1));
-  end[0] = tok::kColon;
-  end[1] = tok::kEvalEnd;
+  placeEndMark(m, static_cast<std::uint16_t>(slot + size - 1));
   const std::uint16_t resume = m.run.pc;
   const EvalPosition reportHere(m, resume);
   m.run.pc = slot;
