@@ -112,5 +112,32 @@ TEST_F(DispatcherTest, LineNumberAtNamesTheLineHoldingAPosition) {
   EXPECT_FALSE(exec::inProgramText(m, m.layout.directLine));
 }
 
+/// Code that is not a statement: tokens of table A and B, table C commands that cannot run, table C
+/// functions that are no assignment target, and table D graphics and unused tokens.
+struct NotStatementCase {
+  std::uint8_t bytes[3];
+};
+constexpr NotStatementCase kNotStatements[] = {
+    {{0x41}}, {{0x28}}, {{0x8A}}, {{0x8B}}, {{0x9E}}, {{0xA3}}, {{0xB3}}, {{0xB5}}, {{0xBA}}, {{0xBB}},
+    {{0xBE}}, {{0xC1}}, {{0xC2}}, {{0xC3}}, {{0xC4}}, {{0xC5}}, {{0xC6}}, {{0xC7}}, {{0xC9}}, {{0xCA}},
+    {{0xCB}}, {{0xCC}}, {{0xCD}}, {{0xCE}}, {{0xD1}}, {{0xDD}}, {{0xEF}}, {{0xF0}},
+    {{0x80, 0x93}}, {{0x80, 0x94}}, {{0x80, 0x99}}, {{0x80, 0x9A}}, {{0x80, 0xA0}}, {{0x80, 0xAC}},
+    {{0x80, 0xAF}}, {{0x80, 0xB0}}, {{0x80, 0xC4}}, {{0x80, 0xF6}},
+    {{0xB2, 0x85}}, {{0xB2, 0x86}}, {{0xB2, 0x87}}, {{0xB2, 0x88}}, {{0xB2, 0x89}}, {{0xB2, 0x8A}},
+    {{0xB2, 0x8B}}, {{0xB2, 0x95}}, {{0xB2, 0xC1}},
+};
+
+TEST_F(DispatcherTest, BytesThatAreNoStatementsAreSyntaxErrors) {
+  for (const NotStatementCase& c : kNotStatements) {
+    const std::size_t size = c.bytes[1] == 0 ? 1 : 2;
+    std::uint8_t* line = m.data(static_cast<std::uint16_t>(m.layout.directLine + 2));
+    std::copy_n(c.bytes, size, line);
+    line[size] = text::kCR;
+    line[size + 1] = line[size + 2] = 0;
+    const auto error = errorOf([&] { exec::runDirectLine(m); });
+    EXPECT_EQ(error, Msg::SyntaxError) << std::hex << int(c.bytes[0]) << ' ' << int(c.bytes[1]);
+  }
+}
+
 }  // namespace
 }  // namespace kestra::testing
