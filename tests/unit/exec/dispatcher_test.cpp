@@ -112,6 +112,19 @@ TEST_F(DispatcherTest, LineNumberAtNamesTheLineHoldingAPosition) {
   EXPECT_FALSE(exec::inProgramText(m, m.layout.directLine));
 }
 
+TEST_F(DispatcherTest, PokesWriteTheEmulatedMemoryWrappingInTheSegmentAndSparingTheRom) {
+  EXPECT_TRUE(typed("defseg = 8192: poke 1, 65: pokew 2, 258: pokes 65535, \"xy\""));
+  EXPECT_EQ(m.mem.byte(0x20001), 65);
+  EXPECT_EQ(m.mem.byte(0x20002), 2);
+  EXPECT_EQ(m.mem.byte(0x20003), 1);
+  EXPECT_EQ(m.mem.byte(0x2FFFF), 'x');
+  EXPECT_EQ(m.mem.byte(0x20000), 'y');
+  EXPECT_TRUE(typed("defseg = 65280: poke 16, 7: pokew 0, 65535"));
+  EXPECT_EQ(m.mem.byte(0xFF010), 0);
+  EXPECT_EQ(m.mem.word(0xFF000), 0);
+  EXPECT_EQ(m.run.defseg, 0xFF00);
+}
+
 /// Code that is not a statement: tokens of table A and B, table C commands that cannot run, table C
 /// functions that are no assignment target, and table D graphics and unused tokens.
 struct NotStatementCase {
