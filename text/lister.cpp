@@ -83,7 +83,12 @@ class Lister {
  public:
   // `spaced`: apply the spacing rules between tokens; off, each token is written alone.
   Lister(std::span<const std::uint8_t> code, std::string& out, bool spaced)
-      : code_(code), out_(out), start_(out.size()), protectedEnd_(out.size()), spaced_(spaced) {}
+      : code_(code),
+        out_(out),
+        start_(out.size()),
+        protectedEnd_(out.size()),
+        textEnd_(out.size()),
+        spaced_(spaced) {}
 
   void writeIndent(std::size_t blanks) {
     out_.append(blanks, ' ');
@@ -116,7 +121,6 @@ class Lister {
       next = listFraction(next, e);
     } else if (b == tok::kQuote) {
       text_.assign(reinterpret_cast<const char*>(&code_[pos]), next - pos);
-      e.protect = true;
     } else if (b < 0x80) {
       text_ += static_cast<char>(b);
       if (b == '#') e.hunger.classes = Hunger::kLetters;
@@ -135,7 +139,6 @@ class Lister {
       e.leadingBlank = true;
       text_ += suppressLeadingBlank_ ? "rem" : "'";
       text_.append(reinterpret_cast<const char*>(&code_[pos + 3]), next - (pos + 3));
-      e.protect = true;
     } else if (b == tok::kHex) {
       next = listHex(next, e);
     } else {
@@ -151,7 +154,6 @@ class Lister {
   struct Emit {
     bool leadingBlank = false;   // a blank first unless the text before ends in a blank , : or =
     bool eatsBlankBefore = false;  // a spacing blank just before goes
-    bool protect = false;        // the text is the user's own (string, remark): keep its blanks
     int trailingBlanks = 0;
     Hunger hunger;
   };
@@ -160,7 +162,8 @@ class Lister {
   // First byte of the token after the one that ends at `next`.
   std::uint8_t nextToken(std::size_t next) const { return byteAt(next); }
 
-  bool endsWithBlank() const { return out_.size() > start_ && out_.back() == ' '; }
+  // A blank written after the previous token's text (a name may end in a blank of its own).
+  bool blankSincePreviousText() const { return out_.size() > textEnd_ && out_.back() == ' '; }
 
   void removeSpacingBlank() {
     if (out_.size() > protectedEnd_ && out_.back() == ' ') out_.pop_back();
@@ -178,14 +181,15 @@ class Lister {
     }
     if (!text_.empty()) {
       const auto first = static_cast<std::uint8_t>(text_[0]);
-      if (!endsWithBlank() && hunger_.absorbs(first)) separate();
+      if (!blankSincePreviousText() && hunger_.absorbs(first)) separate();
       for (std::string_view phrase : hunger_.phrases) {
         if (startsWithFolded(text_, phrase)) {
           while (trailingBlankCount() < 2) separate();
         }
       }
       out_ += text_;
-      if (e.protect) protectedEnd_ = out_.size();
+      textEnd_ = out_.size();
+      protectedEnd_ = out_.size();  // a token's own blanks (in a string, a remark, a name) stay
       hunger_ = e.hunger;
     }
     out_.append(static_cast<std::size_t>(e.trailingBlanks), ' ');
@@ -413,6 +417,7 @@ class Lister {
   std::string text_;  // the current token's text
   std::size_t start_;
   std::size_t protectedEnd_;  // blanks before this index are the user's or needed: never removed
+  std::size_t textEnd_;       // end of the last token's text
   bool spaced_;
   Hunger hunger_;
   std::uint8_t previous_ = 0;

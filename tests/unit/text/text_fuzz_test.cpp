@@ -33,7 +33,8 @@ class LineMaker {
   std::string make() {
     std::string line;
     if (chance(3)) line += lineNumber();
-    const int kind = pick(6);
+    const int kind = pick(7);
+    if (kind == 6) return line + adjacentPieces();
     const std::size_t length = kind == 5 ? 900 + pick(300) : pick(60);
     while (line.size() < length) {
       switch (kind) {
@@ -58,6 +59,25 @@ class LineMaker {
     s += std::to_string(chance(20) ? pick(70000) : 1 + pick(65535));
     s += std::string(pick(5), chance(4) ? '\t' : ' ');
     if (chance(4)) s += '*';
+    return s;
+  }
+
+  // A few short pieces that tend to run into each other, glued or one or two blanks apart.
+  std::string adjacentPieces() {
+    static const char* const kPieces[] = {
+        "then", "goto", "list", "else", "gosub", ".5", "0.", "2.", "0", "1", "12", "x", "a", "go", "Go",
+        "end", "if", "loop", "sub", "to", "fn", ".", "#", "!", "*", "**", "&", "_", "=", "<", ">", "/",
+        "file1", "rnd", "return", "res", "#i", "#pi", "0x", "0xa", "a(", "a%", "a#", ")", "(", ":", ",",
+        "'", "\"", "?", "$", "{", "%", "..", "pai", "factorial(", "date", "locate", "print", "+", "and",
+        "or", "e", "i", "pi", "eps", "elseif", "defseg", "console", "edit", "#e", "l?", "rem",
+    };
+    static const char* const kGlue[] = {"", "", " ", "  "};
+    std::string s;
+    const std::size_t n = 2 + pick(6);
+    for (std::size_t i = 0; i < n; ++i) {
+      s += kPieces[pick(std::size(kPieces))];
+      s += kGlue[pick(std::size(kGlue))];
+    }
     return s;
   }
 
@@ -137,7 +157,7 @@ TEST(TextFuzz, RandomLinesCodeSkipListAndCodeBack) {
     ASSERT_NO_FATAL_FAILURE(expectTokensEndAtTheCR(c, text));
     std::string listed;
     ASSERT_NO_THROW(listed = listCoded(c)) << text;
-    if (!isPrintable(text)) continue;
+    if (!isPrintable(text) && !std::getenv("KESTRA_TEXT_ALL")) continue;
     // Bare code goes back through the statement form, as decode( and encode( would take it.
     const Coded again = codeText(listed, !c.line.numbered);
     if (again.raised || again.bytes != c.bytes) {
