@@ -74,12 +74,30 @@ std::uint16_t checkOldText(Machine& m) {
   }
 }
 
+// True when every line and token of the program can be walked. The one place besides the old-text
+// check where a walk's "Syntax error" is turned into an answer: `new` must empty even a damaged text.
+bool walkable(Machine& m) {
+  try {
+    forEachLine(m, [&](const StoredLine& line) { forEachToken(m, line, [](std::uint16_t) {}); });
+  } catch (const BasicError&) {
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool execNew(Machine& m) {
   if (exec::inProgramText(m, m.run.pc)) raise(Msg::CannotDo);
-  undoResolvedReferences(m);
-  unlinkVariables(m);
+  if (walkable(m)) {
+    undoResolvedReferences(m);
+    unlinkVariables(m);
+  } else {
+    // Nothing cached in a damaged text can be undone; it is dropped with the text.
+    m.store.resolved = false;
+    m.store.slotsFilled = false;
+    m.vars.linked = false;
+  }
   invalidateLabelTable(m);
   exec::resetRunState(m);
   m.store.currentLine = 0;

@@ -132,6 +132,14 @@ TEST_F(ProgramStoreTest, DamagedLinksRaiseInsteadOfCrashing) {
   *m.data(text::codeStartOf(second)) = 0xF9;
   direct("vlist");
   EXPECT_EQ(errorOf([&] { text::execVlist(m); }), Msg::SyntaxError);
+  // `new` still empties a damaged text, even one that was linked and resolved.
+  m.vars.linked = true;
+  m.store.resolved = true;
+  direct("new");
+  EXPECT_EQ(errorOf([&] { text::execNew(m); }), std::nullopt);
+  EXPECT_EQ(listing(), "");
+  type({"10 print 1"});
+  EXPECT_EQ(listing(), "   10   print 1\n");
 }
 
 TEST_F(ProgramStoreTest, StoringUndoesResolvedReferencesAndSlots) {
