@@ -60,6 +60,15 @@ template <std::uint8_t Token>
 void applyComparison(Machine& m, ValueRef left, ValueRef right) {
   constexpr unsigned kMask = Token - kComparisonBase;
   constexpr bool kEqualityOnly = Token == tok::kEq || Token == tok::kNe;
+  const std::uint16_t hl = left.header();
+  const std::uint16_t hr = right.header();
+  if (bothAddableIntegers(hl, hr)) {
+    const std::int64_t a = smallIntegerValue(left);
+    const std::int64_t b = smallIntegerValue(right);
+    const unsigned outcome = a == b ? kOutcomeEqual : (a > b ? kOutcomeGreater : kOutcomeLess);
+    storeTruth(left, (outcome & kMask) != 0);
+    return;
+  }
   const unsigned outcome = kEqualityOnly ? compareEquality(m, left, right) : compareOrdering(m, left, right);
   storeTruth(left, (outcome & kMask) != 0);
 }
