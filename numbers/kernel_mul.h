@@ -14,7 +14,7 @@ namespace kestra::numbers::kernel {
 template <class Digit>
 constexpr std::size_t kKaratsubaThreshold = sizeof(Digit) == 8 ? 24 : 48;
 template <class Digit>
-constexpr std::size_t kKaratsubaSquareThreshold = sizeof(Digit) == 8 ? 48 : 64;
+constexpr std::size_t kKaratsubaSquareThreshold = 64;
 
 /// Scratch digits that mul and square need for operands of up to n digits.
 constexpr std::size_t mulScratchSize(std::size_t n) { return 8 * n + 64; }
@@ -30,10 +30,11 @@ void mulBasecase(std::span<Digit> r, std::span<const Digit> a, std::span<const D
   }
 }
 
-/// r := a * a: each cross product once, doubled, then the diagonal squares added.
-/// r.size() == 2 * a.size(), r not overlapping a.
+/// r := a * a: each cross product once, then one pass that doubles them and adds the squares of
+/// the digits on the diagonal. r.size() == 2 * a.size(), r not overlapping a.
 template <class Digit>
 void sqrBasecase(std::span<Digit> r, std::span<const Digit> a) {
+  constexpr unsigned kBits = kDigitBits<Digit>;
   const std::size_t n = a.size();
   assert(r.size() == 2 * n && n > 0);
   r[0] = 0;
@@ -43,18 +44,23 @@ void sqrBasecase(std::span<Digit> r, std::span<const Digit> a) {
     for (std::size_t i = 1; i + 1 < n; ++i) {
       r[n + i] = addMulDigit<Digit>(r.subspan(2 * i + 1), a.subspan(i + 1), a[i]);
     }
-    r[2 * n - 1] = shiftLeft<Digit>(r.subspan(1, 2 * n - 2), r.subspan(1, 2 * n - 2), 1);
   }
+  Digit shifted = 0;  // the bit doubling moves into the next digit
   Digit carry = 0;
   for (std::size_t i = 0; i < n; ++i) {
+    const Digit lo = r[2 * i];
+    const Digit hi = r[2 * i + 1];
+    const Digit lo2 = Digit(Digit(lo << 1) | shifted);
+    const Digit hi2 = Digit(Digit(hi << 1) | Digit(lo >> (kBits - 1)));
+    shifted = Digit(hi >> (kBits - 1));
     const Wide<Digit> sq = Wide<Digit>(a[i]) * a[i];
-    const Wide<Digit> lo = Wide<Digit>(r[2 * i]) + Digit(sq) + carry;
-    r[2 * i] = Digit(lo);
-    const Wide<Digit> hi = Wide<Digit>(r[2 * i + 1]) + Digit(sq >> kDigitBits<Digit>) + Digit(lo >> kDigitBits<Digit>);
-    r[2 * i + 1] = Digit(hi);
-    carry = Digit(hi >> kDigitBits<Digit>);
+    const Wide<Digit> low = Wide<Digit>(lo2) + Digit(sq) + carry;
+    const Wide<Digit> high = Wide<Digit>(hi2) + Digit(sq >> kBits) + Digit(low >> kBits);
+    r[2 * i] = Digit(low);
+    r[2 * i + 1] = Digit(high);
+    carry = Digit(high >> kBits);
   }
-  assert(carry == 0);
+  assert(carry == 0 && shifted == 0);
 }
 
 template <class Digit>
