@@ -31,8 +31,14 @@ std::uint16_t shortWord(numbers::ConstValueRef v) {
   return static_cast<std::uint16_t>(magnitude | (header & numbers::kSignBit));
 }
 
+/// The token range that the evaluator takes as binary operators, besides `or` and `and`.
+constexpr std::uint8_t kFirstOperatorToken = 0xD0;
+constexpr std::uint8_t kLastOperatorToken = tok::kCaret;
+
 /// Binary operator tokens that may stand before `=` in a compound assignment.
-bool isOperatorToken(std::uint8_t t) { return t == tok::kOr || t == tok::kAnd || (t >= 0xD0 && t <= 0xEF); }
+bool isOperatorToken(std::uint8_t t) {
+  return t == tok::kOr || t == tok::kAnd || (t >= kFirstOperatorToken && t <= kLastOperatorToken);
+}
 
 }  // namespace
 
