@@ -20,13 +20,22 @@ void execClr(Machine& m);
 void execNeg(Machine& m);
 /// `reduce v, w`: the fraction v/w in lowest terms with w > 0; integers only.
 void execReduce(Machine& m);
-/// `word` n | -n | * | -*: sets the word setting and re-allocates the variables.
+/// `word` n | -n | * | -*: sets the word setting and re-allocates the variables. Raises
+/// Msg::CannotDo inside a routine, Msg::IllegalParameter, Msg::VariableAreaFull (nothing changed).
 void execWord(Machine& m);
-/// `point` n | -n | * | -*: sets the fraction words of reals.
+/// `point` n | -n | * | -*: sets the fraction words of reals; in direct mode re-allocates the
+/// variables, in a program raises Msg::FractionalNumberExists (setting kept) while reals are stored.
 void execPoint(Machine& m);
-/// `school` (table D): school flag on, point 5, 17 display decimals.
+/// `school` (table D): school flag on, point 5, 17 display decimals. Raises
+/// Msg::FractionalNumberExists, changing nothing, when that changes the point setting while a
+/// variable holds a real (stored reals are never rescaled).
 void execSchool(Machine& m);
-/// `eval(s)`: runs the statements held in the string s, then continues after the `eval(`.
+/// `eval(s)`: runs the statements held in the string s in a calculation-stack slot, then continues
+/// after the `eval(`; an error inside is reported at the `eval(` statement. A string whose first
+/// byte is 0 is code already (a zero byte, the code, two zero bytes) and runs only if its tokens end
+/// exactly at its end with no resolved forms, filled slots, line ends or end-of-eval bytes.
+/// Raises Msg::IllegalParameter (not a string, 1086 bytes or more), Msg::LineTooLong (the code and
+/// its end mark do not fit the slot), Msg::SyntaxError (a coded string that fails the check).
 void execEval(Machine& m);
 /// The end mark of text run by `eval(` (token 0xBD): hands control back to `eval(` (returns false
 /// with m.run.exit = ExitKind::EvalEnd).
