@@ -95,6 +95,17 @@ TEST_F(Arrays, ArraysLargerThanOneSegment) {
   EXPECT_EQ(valueOf("a(199)=2^8000"), integer(1));
   EXPECT_EQ(valueOf("a(100)"), integer(-3));
   EXPECT_EQ(valueOf("a(0)"), integer(0));
+
+  // Every element is reached through a segment in which it lies whole.
+  const std::uint16_t seg = m.dataWord(exec::entryOffset(m, 0) + exec::kEntryValueOffset);
+  for (std::uint16_t index : {0, 59, 60, 61, 120, 199}) {
+    const std::uint16_t start = setDirectLine(cat({ref(text::tok::kLongArray, "A"), num(index), {')'}}));
+    exec::linkLine(m, start);
+    m.run.pc = start;
+    const exec::VarRef element = exec::variableAddress(m);
+    EXPECT_EQ(element.linear(), RealMemory::linear(seg, 0) + 32u + index * 1086u) << index;
+    EXPECT_LE(element.off + 1086u, 0x10000u) << index;
+  }
 }
 
 TEST_F(Arrays, BlockSizeFollowsTheElementWords) {
