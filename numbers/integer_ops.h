@@ -22,21 +22,21 @@ constexpr bool bothSmallIntegers(std::uint16_t a, std::uint16_t b) {
 constexpr bool bothAddableIntegers(std::uint16_t a, std::uint16_t b) {
   return ((a | b) & kTypeMask) == 0 && lengthOf(a) <= 3 && lengthOf(b) <= 3;
 }
-/// Value of an integer of at most three words. Word by word: the value was usually just
-/// written, and whole-word loads can take it straight from the pending stores.
+/// Value of an integer of at most three words. Reads three words whatever the length (a value
+/// on the stack has its slot's room behind it) and masks the unused ones off; word by word, since
+/// the value was usually just written and whole-word loads take it from the pending stores.
+inline constexpr std::uint64_t kSmallMagnitudeMask[4] = {0, 0xFFFF, 0xFFFFFFFF, 0xFFFFFFFFFFFF};
 inline std::int64_t smallIntegerValue(ConstValueRef v) {
   const std::uint16_t h = v.header();
-  const std::size_t n = lengthOf(h);
-  std::int64_t mag = 0;
-  if (n >= 1) mag = v.word(0);
-  if (n >= 2) mag |= std::int64_t{v.word(1)} << 16;
-  if (n >= 3) mag |= std::int64_t{v.word(2)} << 32;
+  const std::uint64_t raw = std::uint64_t{v.word(0)} | (std::uint64_t{v.word(1)} << 16) | (std::uint64_t{v.word(2)} << 32);
+  const auto mag = static_cast<std::int64_t>(raw & kSmallMagnitudeMask[lengthOf(h) & 3]);
   return isNegative(h) ? -mag : mag;
 }
 /// Stores sign and a magnitude of up to 64 bits as an integer (or, with Type::Real, a real).
+/// `v` must be a slot: four words are written whatever the length.
 inline void storeMagnitude64(ValueRef v, std::uint64_t magnitude, bool negative, Type type = Type::Integer) {
   const auto n = static_cast<std::uint16_t>((std::bit_width(magnitude) + 15) / 16);
-  for (std::uint16_t i = 0; i < n; ++i) v.setWord(i, static_cast<std::uint16_t>(magnitude >> (16 * i)));
+  std::memcpy(v.payload(), &magnitude, sizeof magnitude);
   v.setHeader(n == 0 ? kZeroHeader : makeHeader(type, n, negative));
 }
 /// Stores a signed value as an integer.

@@ -1,10 +1,13 @@
 // The flat value format: a header word (length, type code, sign) followed by 16-bit words, and
 // typed views over values that live in the emulated memory (calculation-stack slots, variables).
 #pragma once
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
 namespace kestra::numbers {
+
+static_assert(std::endian::native == std::endian::little, "values are little-endian words in memory");
 
 /// Type codes: the header word masked with kTypeMask.
 enum class Type : std::uint16_t {
@@ -42,14 +45,14 @@ constexpr bool isSmallInteger(std::uint16_t header, std::uint16_t words) {
 /// The header of the integer 0 (zero in every numeric context).
 constexpr std::uint16_t kZeroHeader = 0;
 
-/// Little-endian word at a byte pointer into the emulated memory.
+/// Little-endian word at a byte pointer into the emulated memory (the host is little-endian, so
+/// one unaligned host load or store does it).
 inline std::uint16_t loadWord(const std::uint8_t* p) {
-  return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+  std::uint16_t v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
 }
-inline void storeWord(std::uint8_t* p, std::uint16_t v) {
-  p[0] = static_cast<std::uint8_t>(v);
-  p[1] = static_cast<std::uint8_t>(v >> 8);
-}
+inline void storeWord(std::uint8_t* p, std::uint16_t v) { std::memcpy(p, &v, sizeof v); }
 
 /// Read-only view of one value: `p` points at its header word. Word i (0-based) is the i-th word
 /// after the header.
