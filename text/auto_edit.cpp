@@ -32,9 +32,11 @@ bool execAuto(Machine& m) {
   return false;
 }
 
+// Runs outside any statement, so it must not raise: everything it reads is checked first.
 void offerAutoLine(Machine& m) {
   const std::int32_t next = m.store.autoLast + kAutoStep;
-  if (next > 65535) {  // no line number left to offer
+  // Past 65535 there is no number left to offer; a damaged text cannot be shown.
+  if (next > 65535 || !programWalkable(m)) {
     m.shell.autoMode = false;
     return;
   }

@@ -66,6 +66,11 @@ void forEachProgramToken(Machine& m, F&& f) {
   });
 }
 
+/// True when every line and every token of the program can be walked without an error and every
+/// resolved line reference leads to a line, so undoing references cannot fail. For the
+/// few places that must go on with a damaged text (`new`, the auto-mode offer).
+bool programWalkable(Machine& m);
+
 /// True for a variable reference's type byte.
 constexpr bool isVariableToken(std::uint8_t b) { return b >= tok::kShortVar && b <= tok::kFullArray; }
 

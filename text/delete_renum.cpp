@@ -27,7 +27,7 @@ bool execDelete(Machine& m) {
   std::uint16_t end = first.pos;
   forEachLine(m, [&](const StoredLine& line) {
     if (end == line.pos && line.number <= range.to) end = line.next;
-  }, first.kind == FindKind::AtEnd ? endMarker(m) : first.pos);
+  }, first.pos);
   // Checked before the resets, so this light error keeps a stopped program continuable.
   if (end == first.pos) raise(Msg::SyntaxError);
 

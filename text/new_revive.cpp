@@ -74,22 +74,11 @@ std::uint16_t checkOldText(Machine& m) {
   }
 }
 
-// True when every line and token of the program can be walked. The one place besides the old-text
-// check where a walk's "Syntax error" is turned into an answer: `new` must empty even a damaged text.
-bool walkable(Machine& m) {
-  try {
-    forEachLine(m, [&](const StoredLine& line) { forEachToken(m, line, [](std::uint16_t) {}); });
-  } catch (const BasicError&) {
-    return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 bool execNew(Machine& m) {
   if (exec::inProgramText(m, m.run.pc)) raise(Msg::CannotDo);
-  if (walkable(m)) {
+  if (programWalkable(m)) {
     undoResolvedReferences(m);
     unlinkVariables(m);
   } else {

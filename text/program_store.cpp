@@ -1,6 +1,8 @@
 #include "text/program_store.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "exec/linking.h"
 #include "exec/variables.h"
@@ -41,6 +43,24 @@ StoredLine readStoredLine(Machine& m, std::uint16_t pos) {
     raise(Msg::SyntaxError);
   }
   return {pos, next, lineNumberAt(m, pos), codeStartOf(pos), static_cast<std::uint16_t>(next - 1)};
+}
+
+bool programWalkable(Machine& m) {
+  std::vector<std::uint16_t> codes;
+  std::vector<std::uint16_t> targets;
+  // The one place where a walk's "Syntax error" becomes an answer instead of a report.
+  try {
+    forEachLine(m, [&](const StoredLine& line) {
+      codes.push_back(line.code);
+      forEachToken(m, line, [&](std::uint16_t p) {
+        if (*m.data(p) == tok::kResolvedLine) targets.push_back(m.dataWord(static_cast<std::uint16_t>(p + 1)));
+      });
+    });
+  } catch (const BasicError&) {
+    return false;
+  }
+  return std::all_of(targets.begin(), targets.end(),
+                     [&](std::uint16_t t) { return std::binary_search(codes.begin(), codes.end(), t); });
 }
 
 FoundLine findLine(Machine& m, std::uint16_t number) {

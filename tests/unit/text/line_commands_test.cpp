@@ -251,6 +251,10 @@ TEST_F(LineCommandsTest, AutoOffersTheNextNumber) {
   text::execAuto(m);
   text::offerAutoLine(m);
   EXPECT_EQ(takeOutput(), "\n   20   print 2");
+  // The offer runs outside any statement: a damaged text ends auto mode instead of raising.
+  m.setDataWord(m.layout.textStart, 0x0100);
+  EXPECT_EQ(errorOf([&] { text::offerAutoLine(m); }), std::nullopt);
+  EXPECT_FALSE(m.shell.autoMode);
 }
 
 TEST_F(LineCommandsTest, EditListsTheLinesBeforeTheWantedOne) {
