@@ -1,5 +1,7 @@
 #include "exec/control_flow.h"
 
+#include <algorithm>
+
 #include "exec/dispatch_internal.h"
 #include "exec/dispatcher.h"
 #include "text/label_table.h"
@@ -97,7 +99,9 @@ bool execReturn(Machine& m) {
   const RoutineFrame& f = r.routines[r.routineDepth - 1];
   if (r.routineStackTop != f.routineStackMark) raise(Msg::StackMismatch);
   if (m.calc.top != f.resultMark) raise(Msg::LackOfReturnValue);
-  m.vars.arrayTop = f.arrayTop;
+  // Arrays made inside the routine disappear; the top never rises, nor falls into the variable area
+  // (a re-allocation inside may have moved both).
+  m.vars.arrayTop = std::max(m.vars.areaLimit, std::min(m.vars.arrayTop, f.arrayTop));
   r.pc = f.returnPos;
   --r.routineDepth;
   if (!f.valueCall) return true;
