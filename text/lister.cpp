@@ -210,11 +210,12 @@ class Lister {
   std::size_t listFraction(std::size_t next, Emit& e) {
     text_ += '.';
     if (!isNumberToken(byteAt(next))) return next;
+    const std::size_t after = skipTokenWithin(code_, next);
     const std::size_t at = text_.size();
     appendNumber(next);
     if (text_[at] == '1') text_.erase(at, 1);
     e.hunger.classes = Hunger::kDigits | (text_.size() == 1 ? Hunger::kDot : 0);
-    return skipTokenWithin(code_, next);
+    return after;
   }
 
   void listVariable(std::size_t pos, std::size_t next, Emit& e) {
@@ -338,6 +339,7 @@ class Lister {
     text_ += "0x";
     e.hunger.classes = Hunger::kHexDigits;
     if (byteAt(next) != tok::kLongInt) return next;
+    const std::size_t after = skipTokenWithin(code_, next);
     const std::size_t count = word(next + 1) & kCountMask;
     if (count == 0) {
       text_ += '0';
@@ -351,7 +353,7 @@ class Lister {
         appendHexByte(text_, static_cast<std::uint8_t>(w));
       }
     }
-    return skipTokenWithin(code_, next);
+    return after;
   }
 
   // Table A and B tokens.

@@ -172,3 +172,49 @@ TEST(TextFuzz, RandomLinesCodeSkipListAndCodeBack) {
 
 }  // namespace
 }  // namespace kestra::text
+
+namespace kestra::text {
+namespace {
+
+// Code that did not come from the tokenizer (a coded file, a coded string) lists or is refused,
+// and the bounded skip never leaves it.
+TEST(TextFuzz, RandomCodeListsOrIsRefused) {
+  const std::uint32_t seed = fuzzSeed();
+  SCOPED_TRACE("seed " + std::to_string(seed) + " (set KESTRA_TEXT_SEED to repeat)");
+  std::mt19937 rng(seed);
+  // Token bytes are likelier than others so that many payloads are reached.
+  const std::uint8_t kLikely[] = {0x80, 0x81, 0x84, 0x86, 0xB2, 0xF0, 0xF1, 0xF2, 0xF4, 0xF5, 0xF6, 0x98,
+                                  0xAF, 0x8D, 0xBB, 0x22, 0x2E, 0xB3, 0xE7, 0x0D, 0x00, 0x01, 0x02, 0x10};
+  int listed = 0;
+  for (int i = 0; i < 20000; ++i) {
+    Bytes bytes(std::uniform_int_distribution<std::size_t>(0, 40)(rng));
+    for (auto& b : bytes) {
+      b = rng() % 2 ? kLikely[rng() % std::size(kLikely)] : static_cast<std::uint8_t>(rng());
+    }
+    std::string out;
+    try {
+      if (i % 2 == 0) {
+        listCode(bytes, out);
+      } else {
+        listStoredLine(bytes, out);
+      }
+      ++listed;
+    } catch (const BasicError& e) {
+      ASSERT_EQ(e.msg, Msg::SyntaxError) << hexDump(bytes);
+    }
+    for (std::size_t pos = 0; pos < bytes.size();) {
+      try {
+        const std::size_t next = skipTokenWithin(bytes, pos);
+        ASSERT_GT(next, pos);
+        ASSERT_LE(next, bytes.size());
+        pos = next;
+      } catch (const BasicError&) {
+        break;
+      }
+    }
+  }
+  EXPECT_GT(listed, 1000);
+}
+
+}  // namespace
+}  // namespace kestra::text
