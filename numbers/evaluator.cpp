@@ -96,6 +96,9 @@ std::uint8_t runExpression(Machine& m, std::uint8_t sentinel) {
       --c.nesting;
       return t;
     }
+    // The unary-minus value has no binary meaning; met in code it is refused like any
+    // unassigned operator token.
+    if (t == kUnaryMinus) raise(Msg::SyntaxError);
     reduceAbove(m, int{t} - kLevelSpan);
     ++m.run.pc;
     pushOperator(c, t);

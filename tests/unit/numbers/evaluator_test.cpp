@@ -144,6 +144,7 @@ std::vector<ErrorCase> errorCases() {
       {"constant after operand", cat({num(1), num(2)}), Msg::SyntaxError},
       {"missing close", cat({t({kOpen}), num(1)}), Msg::SyntaxError},
       {"unassigned operator token", cat({num(1), t({0xD7}), num(2)}), Msg::SyntaxError},
+      {"unary minus token between operands", cat({num(1), t({0xDC}), num(2)}), Msg::SyntaxError},
       {"statement token as operand", cat({num(1), op(tok::kPlus), op(tok::kGoto)}), Msg::SyntaxError},
       {"character as operand", cat({num(1), op(tok::kPlus), t({'$'})}), Msg::IllegalParameter},
       {"string minus string", cat({str("ab"), op(tok::kMinus), str("a")}), Msg::IllegalParameter},
