@@ -230,6 +230,32 @@ TEST(Evaluator, LiteralsAtTheLimits) {
   }
 }
 
+TEST(Evaluator, LiteralsInTheValueFormat) {
+  struct FormatCase {
+    const char* name;
+    Code code;
+    std::vector<std::uint16_t> words;  // header, then the words
+  };
+  const FormatCase cases[] = {
+      {"-70000", cat({op(tok::kMinus), longNum({0x1170, 1})}), {0x8002, 0x1170, 0x0001}},
+      {"abc", str("abc"), {0x8802, 0x6261, 0x0063}},
+      {"empty string", str(""), {0x0800}},
+      {"0.5", frac(0, 15), {0x4004, 0, 0, 0, 0x8000}},
+      {"1.0", frac(1, 10), {0x4005, 0, 0, 0, 0, 1}},
+      {"#i", op(tok::kImagUnit), {0x2003, 0x0000, 0x0001, 0x0001}},
+      {"constant with high zero words", longNum({5, 0, 0}), {0x0001, 5}},
+      {"0.0", frac(0, 10), {0x0000}},
+  };
+  for (const auto& c : cases) {
+    EvalFixture f;
+    f.setCode(c.code);
+    numbers::evaluate(f.m);
+    const numbers::ValueRef v = numbers::topValue(f.m);
+    ASSERT_EQ(v.header(), c.words[0]) << c.name;
+    for (std::size_t i = 1; i < c.words.size(); ++i) EXPECT_EQ(v.word(i - 1), c.words[i]) << c.name << " word " << i;
+  }
+}
+
 /// 1+(1+(1+(...(1)...))): every level keeps one value pending.
 Code nestedSums(int values) {
   Code c;
