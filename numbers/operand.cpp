@@ -25,17 +25,22 @@ std::uint8_t codeByte(Machine& m, std::uint16_t pos) { return *m.data(pos); }
 [[noreturn]] void notAnOperand(Machine&) { raise(Msg::SyntaxError); }
 [[noreturn]] void notAnOperandCharacter(Machine&) { raise(Msg::IllegalParameter); }
 
+/// A fraction or an imaginary suffix may follow a decimal constant.
+bool suffixFollows(std::uint8_t next) { return next == tok::kFractionMark || next == tok::kImagUnit; }
+
 void parseZero(Machine& m) {
   ++m.run.pc;
-  ValueRef(m.data(pushSlot(m))).setZero();
-  finishNumberLiteral(m);
+  ValueRef(m.data(pushSlot(m.calc))).setZero();
+  if (suffixFollows(codeByte(m, m.run.pc))) finishNumberLiteral(m);
 }
 
 void parseWordLiteral(Machine& m) {
   const std::uint16_t w = loadWord(m.data(static_cast<std::uint16_t>(m.run.pc + 1)));
   m.run.pc = static_cast<std::uint16_t>(m.run.pc + 3);
-  pushWord(m, w);
-  finishNumberLiteral(m);
+  const ValueRef v(m.data(pushSlot(m.calc)));
+  v.setHeader(w == 0 ? kZeroHeader : makeHeader(Type::Integer, 1));
+  v.setWord(0, w);
+  if (suffixFollows(codeByte(m, m.run.pc))) finishNumberLiteral(m);
 }
 
 void parseLongLiteral(Machine& m) {
