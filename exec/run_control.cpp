@@ -269,7 +269,11 @@ void execPause(Machine& m) {
     if (tenths > kMaxPauseTenths) raise(Msg::IllegalParameter);
   }
   if (tenths == 0) return;
-  platform::waitTicks(tenths * 100u / 55u + 1u);
+  // Tick by tick, so that a break cuts the wait short; it is honoured at the next statement.
+  const std::uint32_t ticks = tenths * 100u / 55u + 1u;
+  for (std::uint32_t i = 0; i < ticks && !platform::breakRequested.load(std::memory_order_relaxed); ++i) {
+    platform::waitTicks(1);
+  }
 }
 
 void execBeep(Machine& m) {
