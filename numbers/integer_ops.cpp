@@ -43,7 +43,7 @@ int compareShifted(ConstValueRef l, std::size_t shiftL, ConstValueRef r, std::si
 void divideIntegers(Machine& m, ValueRef left, ConstValueRef right) {
   if (right.isZero()) raise(Msg::DivisionByZero);
   ValueRef res = resValue(m);
-  if (bothSmallIntegers(left.header(), right.header())) {
+  if (bothAddableIntegers(left.header(), right.header())) {
     const std::int64_t a = smallIntegerValue(left);
     const std::int64_t b = smallIntegerValue(right);
     std::int64_t q = a / b;
