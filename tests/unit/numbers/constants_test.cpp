@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "numbers/kernel_constants.h"
+#include "numbers/magnitude.h"
 #include "platform/host_files.h"
 #include "shell/startup.h"
 
@@ -18,7 +20,6 @@ namespace {
 constexpr std::size_t kStoredFractionWords = 550;
 constexpr std::size_t kConstantWords = kStoredFractionWords + 1;
 constexpr std::size_t kCheckGuardWords = 8;
-constexpr unsigned long kScaleBits = 16 * (kStoredFractionWords + kCheckGuardWords);
 
 // Slot index of each constant in the file (1102 bytes each).
 enum Slot { kPi = 0, kE = 1, kLn2 = 3, kAtanHalf = 4, kAtanQuarter = 5, kGamma = 6 };
@@ -63,11 +64,13 @@ void storedConstant(Mpz& out, Slot slot) {
   }
 }
 
-// --- Independent values, scaled by 2^kScaleBits ---------------------------------------------------
+// --- Independent values, scaled by 2^gScaleBits ---------------------------------------------------
+
+unsigned long gScaleBits = 0;
 
 void one(Mpz& out) {
   mpz_set_ui(out.get(), 1);
-  mpz_mul_2exp(out.get(), out.get(), kScaleBits);
+  mpz_mul_2exp(out.get(), out.get(), gScaleBits);
 }
 
 /// sum (+/-)1 / ((2i + 1) k^(2i + 1)): atan(1/k), or atanh(1/k) when `hyperbolic`.
@@ -96,6 +99,13 @@ void arctanCombination(Mpz& out, std::initializer_list<std::pair<long, unsigned 
     mpz_mul_si(t.get(), t.get(), c);
     mpz_add(out.get(), out.get(), t.get());
   }
+}
+
+/// The independent value of a constant truncated to `fractionWords` fraction words.
+void independentValue(Mpz& out, void (*compute)(Mpz&), std::size_t fractionWords) {
+  gScaleBits = 16 * (fractionWords + kCheckGuardWords);
+  compute(out);
+  mpz_tdiv_q_2exp(out.get(), out.get(), 16 * kCheckGuardWords);
 }
 
 /// pi = 48 atan(1/18) + 32 atan(1/57) - 20 atan(1/239) (Gauss).
@@ -135,24 +145,25 @@ void gammaBrentMcMillan(Mpz& out) {
     mpz_add(u.get(), u.get(), a.get());
     mpz_add(v.get(), v.get(), b.get());
   }
-  mpz_mul_2exp(u.get(), u.get(), kScaleBits);
+  mpz_mul_2exp(u.get(), u.get(), gScaleBits);
   mpz_tdiv_q(out.get(), u.get(), v.get());
 }
 
 struct ConstantCase {
   const char* name;
   Slot slot;
+  Constant constant;
   void (*compute)(Mpz&);
   const char* publishedDigits;  // the first 50 decimals, or nullptr
 };
 
 const ConstantCase kConstants[] = {
-    {"pi", kPi, piGauss, "3.14159265358979323846264338327950288419716939937510"},
-    {"e", kE, eBrothers, "2.71828182845904523536028747135266249775724709369995"},
-    {"ln 2", kLn2, ln2Machin, "0.69314718055994530941723212145817656807550013436025"},
-    {"atan(1/2)", kAtanHalf, [](Mpz& out) { arctanCombination(out, {{1, 3}, {1, 7}}, false); }, nullptr},
-    {"atan(1/4)", kAtanQuarter, [](Mpz& out) { arctanCombination(out, {{1, 5}, {1, 21}}, false); }, nullptr},
-    {"Euler's constant", kGamma, gammaBrentMcMillan, "0.57721566490153286060651209008240243104215933593992"},
+    {"pi", kPi, Constant::Pi, piGauss, "3.14159265358979323846264338327950288419716939937510"},
+    {"e", kE, Constant::E, eBrothers, "2.71828182845904523536028747135266249775724709369995"},
+    {"ln 2", kLn2, Constant::Ln2, ln2Machin, "0.69314718055994530941723212145817656807550013436025"},
+    {"atan(1/2)", kAtanHalf, Constant::AtanHalf, [](Mpz& out) { arctanCombination(out, {{1, 3}, {1, 7}}, false); }, nullptr},
+    {"atan(1/4)", kAtanQuarter, Constant::AtanQuarter, [](Mpz& out) { arctanCombination(out, {{1, 5}, {1, 21}}, false); }, nullptr},
+    {"Euler's constant", kGamma, Constant::EulerGamma, gammaBrentMcMillan, "0.57721566490153286060651209008240243104215933593992"},
 };
 
 class ConstantsFile : public ::testing::Test {
@@ -175,8 +186,7 @@ TEST_F(ConstantsFile, PassesTheStartUpCheckWithItsExactLayout) {
 TEST_F(ConstantsFile, EveryStoredWordMatchesAnIndependentComputation) {
   for (const ConstantCase& c : kConstants) {
     Mpz want, got;
-    c.compute(want);
-    mpz_tdiv_q_2exp(want.get(), want.get(), 16 * kCheckGuardWords);
+    independentValue(want, c.compute, kStoredFractionWords);
     storedConstant(got, c.slot);
     EXPECT_EQ(mpz_cmp(got.get(), want.get()), 0) << c.name;
   }
@@ -200,6 +210,24 @@ TEST_F(ConstantsFile, LeadingDecimalsMatchPublishedDigits) {
     digits.insert(1, ".");
     EXPECT_EQ(digits, c.publishedDigits) << c.name;
   }
+}
+
+// The large builds' longest fraction, beyond the file's 550 words, with both kernels.
+TEST(KernelConstants, ComputedBeyondTheStoredWords) {
+  constexpr std::size_t kFraction = 845;
+  for (const unsigned bits : {32u, 16u}) {
+    magnitude::selectKernel(bits, 846);
+    for (const ConstantCase& c : kConstants) {
+      if (bits == 16 && c.constant == Constant::EulerGamma) continue;  // slow, and the same code
+      const std::vector<std::uint16_t> words = computeConstant(c.constant, kFraction);
+      Mpz want, got;
+      independentValue(want, c.compute, kFraction);
+      mpz_import(got.get(), words.size(), -1, sizeof(std::uint16_t), 0, 0, words.data());
+      EXPECT_EQ(mpz_cmp(got.get(), want.get()), 0) << c.name << ", " << bits << "-bit digits";
+      EXPECT_EQ(magnitude::wordLimit(), 846u) << "the kernel's limit is put back";
+    }
+  }
+  magnitude::selectKernel(32, 542);
 }
 
 TEST_F(ConstantsFile, PrimeTablesMatchASieve) {
