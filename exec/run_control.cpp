@@ -23,7 +23,8 @@ namespace {
 
 namespace tok = text::tok;
 
-/// Step prompts nested by `run` typed at a step prompt before another `run` there is refused.
+/// Each `run` typed at a step prompt starts a run inside it; at this depth of step prompts `run`
+/// is refused there.
 constexpr std::uint8_t kMaxStepPrompts = 8;
 /// Bounds of `pause`: tenths of a second, and the timer ticks they take.
 constexpr std::uint16_t kMaxPauseTenths = 100;
@@ -66,8 +67,8 @@ bool leaveRun(Machine& m, ExitKind exit) {
   throw ExecutionStopped{exit == ExitKind::Prompt};
 }
 
-/// Resumes the traced run at the recorded continuation.
-void resumeTracedRun(Machine& m) {
+/// Goes on with the stopped or traced run at the recorded continuation.
+void resumeAtContinuation(Machine& m) {
   RunState& r = m.run;
   linkProgram(m);
   m.outputMask = r.cont.outputMask;
@@ -108,7 +109,7 @@ bool execCont(Machine& m) {
     r.exit = ExitKind::NoPrompt;
     return false;
   }
-  resumeTracedRun(m);
+  resumeAtContinuation(m);
   return true;
 }
 
@@ -170,9 +171,12 @@ bool execRun(Machine& m) {
   const bool fromDirect = !inProgramText(m, r.pc);
   r.directExecution = false;
   if (!atStatementEnd(m)) raise(Msg::SyntaxError);  // `run` with a file name: program files
-  const bool empty = m.dataWord(m.layout.textStart) == 0;
-  if (!empty && !fromDirect) raise(Msg::CannotDo);
-  if (r.nesting != 0 || r.stepPrompts >= kMaxStepPrompts) raise(Msg::CannotDo);
+  if (m.dataWord(m.layout.textStart) == 0) {
+    // An empty program offers a program file to load instead; until files exist it just ends.
+    r.exit = ExitKind::Prompt;
+    return false;
+  }
+  if (!fromDirect || r.nesting != 0 || r.stepPrompts >= kMaxStepPrompts) raise(Msg::CannotDo);
   text::invalidateLabelTable(m);
   text::buildLabelTable(m);
   text::clearSlots(m);
@@ -181,10 +185,6 @@ bool execRun(Machine& m) {
   unlinkProgram(m);
   resetVariables(m);
   linkProgram(m);
-  if (empty) {
-    r.exit = ExitKind::Prompt;
-    return false;
-  }
   enterLine(m, text::codeStartOf(m.layout.textStart));
   return true;
 }
@@ -244,7 +244,7 @@ bool stepPrompt(Machine& m) {
     platform::breakRequested.store(false, std::memory_order_relaxed);
     if (!line) exitInterpreter(m, 0);
     if (line->empty()) {
-      resumeTracedRun(m);
+      resumeAtContinuation(m);
       return true;
     }
     r.resumeRequested = false;
@@ -256,7 +256,7 @@ bool stepPrompt(Machine& m) {
     processTypedLine(m, *line);
     if (r.resumeRequested) {
       r.resumeRequested = false;
-      resumeTracedRun(m);
+      resumeAtContinuation(m);
       return true;
     }
   }
