@@ -196,12 +196,12 @@ constexpr Digit subMulDigit(std::span<Digit> r, std::span<const Digit> a, Digit 
 template <class Digit>
 constexpr Digit shiftLeft(std::span<Digit> r, std::span<const Digit> a, unsigned bits) {
   assert(bits > 0 && bits < kDigitBits<Digit> && r.size() >= a.size());
-  Digit out = 0;
+  if (a.empty()) return 0;
+  const Digit out = Digit(a[a.size() - 1] >> (kDigitBits<Digit> - bits));
+  // From the top down, so that r may be a.
   for (std::size_t i = a.size(); i-- > 0;) {
-    const Digit d = a[i];
-    if (i + 1 == a.size()) out = Digit(d >> (kDigitBits<Digit> - bits));
     const Digit low = i > 0 ? Digit(a[i - 1] >> (kDigitBits<Digit> - bits)) : Digit(0);
-    r[i] = Digit(Digit(d << bits) | low);
+    r[i] = Digit(Digit(a[i] << bits) | low);
   }
   return out;
 }

@@ -93,7 +93,8 @@ constexpr std::size_t divScratchSize(std::size_t n, std::size_t m) { return n + 
 ///
 /// The divisor is shifted so that its top bit is set; each trial quotient digit comes from the
 /// top two digits of the remainder window over the top divisor digit, corrected with the next
-/// divisor digit, so it is at most one too large and the add-back loop fixes that.
+/// divisor digit (Knuth D3), so it is rarely too large, by two at most, and the add-back loop
+/// fixes that.
 template <class Digit>
 void divRem(std::span<Digit> q, std::span<Digit> r, std::span<const Digit> n, std::span<const Digit> d,
             std::span<Digit> scratch) {
