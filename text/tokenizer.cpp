@@ -15,6 +15,9 @@ constexpr std::size_t kVariableNameBytes = 16;
 constexpr std::size_t kLabelNameBytes = 23;
 constexpr std::uint16_t kLargestWordLimit = 846;
 constexpr std::uint32_t kLargestLineNumber = 65535;
+// The Shift-JIS character for the Greek letter pi, typed for #pi.
+constexpr std::uint8_t kPiLeadByte = 0x83;
+constexpr std::uint8_t kPiTrailByte = 0xCE;
 
 // Writes code into the caller's buffer; running out of room is "Line too long".
 class CodeWriter {
@@ -35,7 +38,6 @@ class CodeWriter {
   // The caller has reserved the room.
   void putUnchecked(std::uint8_t b) { out_[size_++] = b; }
   void putZeroSlot() { putWord(0); }
-  void setAt(std::size_t at, std::uint8_t b) { out_[at] = b; }
   std::size_t size() const { return size_; }
 
  private:
@@ -198,9 +200,9 @@ class Tokenizer {
       case tok::kEndloop: out_.putZeroSlot(); break;
       case tok::kElse:
         out_.putZeroSlot();
-        codeAfterThen();
+        codeOptionalLineReference();
         break;
-      case tok::kThen: codeAfterThen(); break;
+      case tok::kThen: codeOptionalLineReference(); break;
       default: break;
     }
   }
@@ -219,7 +221,8 @@ class Tokenizer {
     }
   }
 
-  void codeAfterThen() {
+  // After goto, gosub, restore, then, else and the listing commands: a label after `*`, or a line number.
+  void codeOptionalLineReference() {
     skipBlanks();
     if (peek() == '*') {
       ++pos_;
@@ -228,8 +231,6 @@ class Tokenizer {
       codeLineReference();
     }
   }
-
-  void codeOptionalLineReference() { codeAfterThen(); }
 
   // `fn` or `.`: the user function's name follows at once; after `*` too; `fn=` has none.
   void codeAfterFn() {
@@ -347,7 +348,7 @@ class Tokenizer {
   // No keyword: the Shift-JIS pi, a variable, or the character itself.
   void codeOther() {
     const std::uint8_t c = peek();
-    if (c == 0x83 && peek(1) == 0xCE) {
+    if (c == kPiLeadByte && peek(1) == kPiTrailByte) {
       pos_ += 2;
       out_.put(tok::kTableC);
       out_.put(tokc::kPi);
