@@ -93,7 +93,11 @@ void runNested(Machine& m) {
   raise(Msg::NoReturn);
 }
 
-bool inProgramText(const Machine& m, std::uint16_t pc) { return pc >= m.layout.textStart; }
+bool inProgramText(const Machine& m, std::uint16_t pc) {
+  // Below the text lies the direct line; above its end, the calculation-stack slots that hold the
+  // code run by `eval(`.
+  return pc >= m.layout.textStart && pc < m.store.textEnd;
+}
 
 std::uint16_t lineNumberAt(const Machine& m, std::uint16_t pc) {
   std::uint16_t line = m.layout.textStart;

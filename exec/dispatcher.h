@@ -19,7 +19,7 @@ namespace kestra::exec {
 bool runDirectLine(Machine& m);
 /// Continues execution at `pc` (entry B), e.g. at an error handler; same result as runDirectLine.
 bool continueAt(Machine& m, std::uint16_t pc);
-/// True when `pc` lies in the program text (program mode).
+/// True when `pc` lies in the program text (program mode): from the text start to the end marker.
 bool inProgramText(const Machine& m, std::uint16_t pc);
 /// Number of the stored line that holds `pc` (program mode only).
 std::uint16_t lineNumberAt(const Machine& m, std::uint16_t pc);
