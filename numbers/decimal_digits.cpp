@@ -242,7 +242,8 @@ class DecimalConverter {
   }
 
   std::array<Digit, kMaxDigits> operand_{};
-  std::array<char, kGroupDigits * 4 * kMaxDigits * kWordsPerDigit * 2> text_{};
+  // A number of d decimal digits is written as at most 2d digits with leading zeros (toDecimal).
+  std::array<char, 2 * maxDecimalDigits(kMaxWords) + kGroupDigits> text_{};
   std::array<Digit, kPowerRoom> powerDigits_{};
   std::array<Power, kMaxLevels> powers_{};
   std::size_t powerCount_ = 0;
