@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The break key on the real program: SIGINT stops a program that loops forever with "Break in N",
-# the stopped program keeps its state, and `cont` resumes it until the next break.
+# the stopped program keeps its state, and `cont` resumes it until the next break. A SIGINT while
+# the prompt waits for a line neither ends the program nor stops the next run.
 set -u
 prog=$(realpath "$1")
 work=$(mktemp -d)
@@ -30,6 +31,8 @@ wait_for() {
 printf '10 I=0\n20 I=I+1: goto 20\nprint "ready"\n' >&3
 wait_for 'ready' 1
 wait_for 'OK ' 2
+kill -INT "$pid"
+sleep 0.2
 printf 'run\n' >&3
 sleep 0.5
 kill -INT "$pid"
