@@ -262,7 +262,10 @@ void checkCodedString(std::span<const std::uint8_t> code) {
       return at + 1 >= code.size() || code[at] != 0 || code[at + 1] != 0;
     };
     if (hasSlot(b) && slotFilled(i + 1)) raise(Msg::SyntaxError);
-    if (b == tok::kElseif && (slotFilled(i + 1) || slotFilled(i + 4))) raise(Msg::SyntaxError);
+    if (b == tok::kElseif && (slotFilled(i + 1) || code[i + 3] != tok::kElseifCondition || slotFilled(i + 4))) {
+      raise(Msg::SyntaxError);
+    }
+    if (b == tok::kLabel && slotFilled(i + 2u + code[i + 1])) raise(Msg::SyntaxError);
     if (b == tok::kTableC && (code[i + 1] == text::tokc::kAndBlock || code[i + 1] == text::tokc::kOrBlock) &&
         slotFilled(i + 2)) {
       raise(Msg::SyntaxError);

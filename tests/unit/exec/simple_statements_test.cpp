@@ -140,6 +140,8 @@ TEST_F(Eval, CodedStringsRunOnlyWhenTheyAreCleanCode) {
       {"line end", cat({{tok::kPrint}, num(1), {text::kCR, tok::kPrint}, num(2)})},
       {"end of eval", {tok::kEvalEnd}},
       {"open string", {tok::kPrint, tok::kQuote, 'a'}},
+      {"label with a target", {tok::kGoto, tok::kLabel, 2, 'A', 'B', 0x10, 0}},
+      {"elseif without its if", {tok::kElseif, 0, 0, tok::kPrint, 0, 0}},
   };
   for (const auto& c : kRefused) {
     setCodedString(c.code);
