@@ -117,6 +117,18 @@ TEST(Lister, ListedLinesCodeBackToTheSameBytes) {
   }
 }
 
+// One code byte can list as nine characters: a full line lists far beyond any fixed buffer.
+TEST(Lister, ListsTheLongestLinesInFull) {
+  std::string typed = "10 ";
+  for (int i = 0; i < 1082; ++i) typed += "strinput ";
+  const Coded coded = codeText(typed);
+  ASSERT_FALSE(coded.raised);
+  ASSERT_EQ(coded.bytes.size(), std::size_t{kCodedLineBytes});
+  const std::string listed = listCoded(coded);
+  EXPECT_EQ(listed.size(), 8u + 1082u * 9u - 1u);
+  EXPECT_EQ(hexDump(codeText(listed).bytes), hexDump(coded.bytes));
+}
+
 TEST(Lister, ListsBareCodeWithoutLineNumber) {
   const Coded coded = codeText("print 1:goto 10", true);
   std::string out = "x";
