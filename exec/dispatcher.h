@@ -32,7 +32,5 @@ void runNested(Machine& m);
 
 /// Entry A: continues at `code`, the first code byte of a stored line (after its indent).
 void enterLine(Machine& m, std::uint16_t code);
-/// Position of the first code byte of the line whose link field is at `line`.
-constexpr std::uint16_t lineCode(std::uint16_t line) { return static_cast<std::uint16_t>(line + 5); }
 
 }  // namespace kestra::exec
