@@ -28,20 +28,28 @@ wait_for() {
   exit 1
 }
 
+# Sends SIGINT until the output holds `count` lines equal to `text`: a break that arrives before the
+# run starts is dropped with the line being read, so it is sent again (10 s at most).
+break_until() {
+  local text=$1 count=$2
+  for _ in $(seq 50); do
+    sleep 0.2
+    kill -INT "$pid"
+    [ "$(grep -cxF -- "$text" "$work/out")" -ge "$count" ] && return 0
+  done
+  wait_for "$text" "$count"
+}
+
 printf '10 I=0\n20 I=I+1: goto 20\nprint "ready"\n' >&3
 wait_for 'ready' 1
 wait_for 'OK ' 2
 kill -INT "$pid"
 sleep 0.2
 printf 'run\n' >&3
-sleep 0.5
-kill -INT "$pid"
-wait_for 'Break in 20' 1
+break_until 'Break in 20' 1
 printf 'print I>1000\ncont\n' >&3
 wait_for 'OK ' 3
-sleep 0.5
-kill -INT "$pid"
-wait_for 'Break in 20' 2
+break_until 'Break in 20' 2
 exec 3>&-
 wait "$pid"
 status=$?
