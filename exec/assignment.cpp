@@ -71,7 +71,15 @@ void execAssign(Machine& m) {
     const std::uint8_t* src = data + m.calc.top;
     const std::uint16_t header = numbers::loadWord(src);
     if (code == tok::kLongVar && numbers::lengthOf(header) > m.settings.wordSetting) raise(Msg::Overflow);
-    copyValueBytes(m.mem.at(RealMemory::linear(seg, 0)), src, 2u * numbers::sizeInWords(header));
+    const std::size_t bytes = 2u * numbers::sizeInWords(header);
+    // A variable's block is whole paragraphs and a slot far larger, so one paragraph moves as a
+    // unit.
+    std::uint8_t* dst = m.mem.at(RealMemory::linear(seg, 0));
+    if (bytes <= kParagraphBytes) {
+      std::memcpy(dst, src, kParagraphBytes);
+    } else {
+      std::memcpy(dst, src, bytes);
+    }
     numbers::drop(m);
     return;
   }

@@ -158,7 +158,13 @@ void fetchVariable(Machine& m) {
     m.run.pc = static_cast<std::uint16_t>(pos + 2 + data[pos + 1]);
     const std::uint8_t* src = m.mem.at(RealMemory::linear(seg, 0));
     const std::uint16_t slot = numbers::pushSlot(m);
-    copyValueBytes(m.data(0) + slot, src, 2u * numbers::sizeInWords(numbers::loadWord(src)));
+    const std::size_t bytes = 2u * numbers::sizeInWords(numbers::loadWord(src));
+    if (bytes <= kParagraphBytes) {
+      // A block is whole paragraphs and a slot far larger, so one paragraph moves as a unit.
+      std::memcpy(m.data(0) + slot, src, kParagraphBytes);
+    } else {
+      std::memcpy(m.data(0) + slot, src, bytes);
+    }
     return;
   }
   pushVariableValue(m, variableAddress(m));
