@@ -16,6 +16,7 @@
 #include "numbers/operators.h"
 #include "numbers/settings.h"
 #include "numbers/value.h"
+#include "platform/clock.h"
 #include "shell/machine.h"
 #include "shell/messages.h"
 #include "text/code.h"
@@ -112,6 +113,13 @@ void stepTargets(Machine& m, bool up) {
       stepLong(m, ref, up);
     }
   } while (takeComma(m));
+}
+
+/// Day of the week, 0 for Sunday, of a Gregorian date (Sakamoto's method).
+std::uint8_t dayOfWeek(int year, int month, int day) {
+  static constexpr int kMonthOffset[] = {0, 3, 2, 5, 0, 3, 5, 1, 4, 6, 2, 4};
+  if (month < 3) --year;
+  return static_cast<std::uint8_t>((year + year / 4 - year / 100 + year / 400 + kMonthOffset[month - 1] + day) % 7);
 }
 
 // ---- reduce ----------------------------------------------------------------------------------
@@ -334,6 +342,16 @@ void execInc(Machine& m) { stepTargets(m, true); }
 void execDec(Machine& m) { stepTargets(m, false); }
 
 void execClr(Machine& m) {
+  if (atByte(m, tok::kTableC) && m.data(m.run.pc)[1] == text::tokc::kTime) {
+    m.run.pc = static_cast<std::uint16_t>(m.run.pc + 2);
+    const platform::LocalDateTime now = platform::localDateTime();
+    std::uint8_t* reference = m.data(m.layout.elapsedTime);
+    reference[0] = dayOfWeek(now.year, now.month, now.day);
+    reference[1] = static_cast<std::uint8_t>(now.hour);
+    reference[2] = static_cast<std::uint8_t>(now.minute);
+    reference[3] = static_cast<std::uint8_t>(now.second);
+    return;
+  }
   do {
     const VarRef ref = targetOf(m, Msg::SyntaxError);
     m.mem.setWord(ref.linear(), 0);

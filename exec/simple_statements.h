@@ -14,7 +14,8 @@ void execSwap(Machine& m);
 /// `inc v {, v}` and `dec v {, v}`: integers only (Msg::IllegalParameter), Msg::Overflow.
 void execInc(Machine& m);
 void execDec(Machine& m);
-/// `clr v {, v}` (each becomes 0) and `clr time`.
+/// `clr v {, v}` (each becomes 0) and `clr time` (the elapsed-time reference becomes the current
+/// day of the week, hour, minute and second).
 void execClr(Machine& m);
 /// `neg v {, v}`: numbers and polynomials change sign; strings and packed values are refused.
 void execNeg(Machine& m);

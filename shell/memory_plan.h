@@ -28,6 +28,7 @@ constexpr std::uint16_t kMachineStackPattern = 0x2671;
 /// exactly 50 (large build 30) calculation-stack slots.
 struct DataLayout {
   std::uint16_t variableTable;  // 180 entries of 22 bytes and the end-mark word, in the settings area
+  std::uint16_t elapsedTime;    // reference of `time$`: day of the week (0 Sunday), hour, minute, second
   std::uint16_t directLine;    // length word, up to 396 bytes of code, zero word
   std::uint16_t textStart;
   std::uint16_t textCapacity;  // bytes the text, with its end marker, may occupy
@@ -42,6 +43,7 @@ constexpr DataLayout dataLayout(const BuildConfig& config) {
   constexpr std::uint16_t kLineBuffer = 1088;
   DataLayout d{};
   d.variableTable = 0x0080;  // above the 80-byte service table at offset 0; ends at 0x0FFA
+  d.elapsedTime = 0x0FFC;    // 4 bytes, set by `clr time`; zero (Sunday 0:00:00) at start-up
   d.directLine = 0x1000;
   d.machineStack = static_cast<std::uint16_t>(0x10000 - kMachineStackBytes);
   d.codedBuffer = static_cast<std::uint16_t>(d.machineStack - kLineBuffer);

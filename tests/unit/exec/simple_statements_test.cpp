@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 
 #include "exec/variables.h"
 #include "numbers/value.h"
+#include "platform/clock.h"
 #include "shell/messages.h"
 #include "tests/unit/exec/variable_fixture.h"
 
@@ -101,6 +103,21 @@ TEST_F(Settings, SchoolRefusesToRescaleStoredReals) {
   type("a=0.5");
   type("school");  // no change of the point setting, so nothing to refuse
   EXPECT_EQ(output(), "");
+}
+
+TEST_F(Settings, ClrTimeRecordsDayOfWeekAndTime) {
+  const platform::LocalDateTime before = platform::localDateTime();
+  type("clr time: x=1");
+  const std::uint8_t* reference = m.data(m.layout.elapsedTime);
+  using namespace std::chrono;
+  const year_month_day date{year{before.year}, month(static_cast<unsigned>(before.month)),
+                            day(static_cast<unsigned>(before.day))};
+  EXPECT_EQ(reference[0], weekday{sys_days{date}}.c_encoding());
+  const int recorded = reference[1] * 3600 + reference[2] * 60 + reference[3];
+  const int expected = before.hour * 3600 + before.minute * 60 + before.second;
+  EXPECT_LE(recorded - expected, 1);
+  EXPECT_GE(recorded - expected, 0);
+  EXPECT_EQ(valueOf("x"), integer(1));
 }
 
 class Eval : public VariableFixture {
