@@ -17,6 +17,7 @@ using FunctionHandler = void (*)(Machine& m);
 struct FunctionTables {
   std::array<FunctionHandler, 256> tableC;  // nullptr: not a function ("Syntax error")
   std::array<FunctionHandler, 256> tableD;
+  FunctionHandler userFunction;  // `fn`: entered with pc just after the token
 };
 
 /// The tables, built once by one constant initialiser; each function's owner adds its entry there.

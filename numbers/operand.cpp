@@ -93,6 +93,12 @@ void parseFunction(Machine& m, const std::array<FunctionHandler, 256>& table) {
   handler(m);
 }
 
+void parseUserFunction(Machine& m) {
+  if (kFunctions.userFunction == nullptr) raise(Msg::SyntaxError);
+  ++m.run.pc;
+  kFunctions.userFunction(m);
+}
+
 void parseTableC(Machine& m) { parseFunction(m, kFunctions.tableC); }
 void parseTableD(Machine& m) { parseFunction(m, kFunctions.tableD); }
 
@@ -111,6 +117,7 @@ constexpr std::array<OperandHandler, 256> makeOperandTable() {
   t[tok::kHex] = &parseHexLiteral;
   t[tok::kRes] = &parseRes;
   t[tok::kImagUnit] = &parseImaginaryUnit;
+  t[tok::kFn] = &parseUserFunction;
   return t;
 }
 
