@@ -290,16 +290,20 @@ void checkCodedString(std::span<const std::uint8_t> code) {
 constexpr std::array<std::uint8_t, 12> kEvalEndMark = {
     tok::kColon, tok::kEvalEnd, text::kCR,  // end of the code's own line
     0, 0,                                   // link of the closing line (filled in)
-    0, 0,                                   // its line number
+    0, 0,                                   // its line number: that of the `eval(`
     text::kMinIndent, tok::kEvalEnd, text::kCR,
     0, 0,  // end of the code
 };
 constexpr std::size_t kClosingLink = 3;
+constexpr std::size_t kClosingNumber = 5;
 constexpr std::size_t kCodeEnd = 10;
 
-void placeEndMark(Machine& m, std::uint16_t at) {
+/// Writes the end mark at `at`, for `eval(` code run from `statement`.
+void placeEndMark(Machine& m, std::uint16_t at, std::uint16_t statement) {
   std::copy(kEvalEndMark.begin(), kEvalEndMark.end(), m.data(at));
   m.setDataWord(static_cast<std::uint16_t>(at + kClosingLink), static_cast<std::uint16_t>(at + kCodeEnd));
+  const std::uint16_t number = inProgramText(m, statement) ? lineNumberAt(m, statement) : 0;
+  m.setDataWord(static_cast<std::uint16_t>(at + kClosingNumber), number);
 }
 
 /// While the code of `eval(` runs, an error that leaves it is reported at the `eval(` statement
@@ -476,7 +480,7 @@ void execEval(Machine& m) {
     return;
   }
   linkLine(m, slot);
-  placeEndMark(m, static_cast<std::uint16_t>(slot + size - 1));
+  placeEndMark(m, static_cast<std::uint16_t>(slot + size - 1), m.run.pc);
   const std::uint16_t resume = m.run.pc;
   const EvalPosition reportHere(m, resume);
   m.run.pc = slot;
