@@ -18,6 +18,14 @@ void resetCalcStack(Machine& m) {
   m.calc.nesting = 0;
 }
 
+CalcMark markCalcStack(const Machine& m) { return {m.calc.top, m.calc.opDepth, m.calc.nesting}; }
+
+void restoreCalcStack(Machine& m, const CalcMark& mark) {
+  m.calc.top = mark.top;
+  m.calc.opDepth = mark.opDepth;
+  m.calc.nesting = mark.nesting;
+}
+
 std::uint16_t pushSlot(Machine& m) { return pushSlot(m.calc); }
 std::uint16_t popForBinary(Machine& m) { return popForBinary(m.calc); }
 void drop(Machine& m) { drop(m.calc); }

@@ -19,6 +19,13 @@ constexpr std::uint16_t kOperatorStackBytes = 4096;
 /// full"; above the longest coded line, so only runaway nesting across lines reaches it.
 constexpr std::uint16_t kMaxNesting = 1200;
 
+/// The state of both stacks at one moment, to return to it later.
+struct CalcMark {
+  std::uint16_t top;
+  std::uint16_t opDepth;
+  std::uint16_t nesting;
+};
+
 /// Positions are offsets in the main data area. The slot at `bottom` holds `res` and is never
 /// part of the stack; the stack is empty when `top == bottom`.
 struct CalcStack {
@@ -28,6 +35,7 @@ struct CalcStack {
   std::uint16_t slotBytes = 0;
   std::uint16_t opDepth = 0;  // bytes used in `ops`
   std::uint16_t nesting = 0;  // evaluations in progress
+  CalcMark lineStart{};       // the stacks when the current direct line started
   std::array<std::uint8_t, kOperatorStackBytes> ops{};
 };
 
@@ -56,6 +64,13 @@ inline void drop(CalcStack& c) {
 void resetCalcStack(Machine& m);
 /// Recomputes the floor after the program text changed size (m.store.textEnd moved).
 void recomputeFloor(Machine& m);
+
+/// The current state of the stacks (at the start of a direct line, say).
+CalcMark markCalcStack(const Machine& m);
+/// Drops everything pushed since `mark`: after an error that keeps the run state (a mistyped
+/// direct command while a program is stopped), so the values and operators of the failed
+/// expression do not stay behind and the recorded depth for `cont` still matches.
+void restoreCalcStack(Machine& m, const CalcMark& mark);
 
 /// Lowers the top by one slot and returns the new top slot's offset (contents undefined).
 /// Raises Msg::CalcStackFull when the slot would lie below the floor.

@@ -7,6 +7,7 @@
 #include "exec/channels.h"
 #include "exec/dispatcher.h"
 #include "exec/run_state.h"
+#include "numbers/calc_stack.h"
 #include "platform/break_signal.h"
 #include "shell/machine.h"
 #include "text/code.h"
@@ -69,6 +70,7 @@ bool processCodedLine(Machine& m, std::string_view line) {
   m.shell.autoMode = false;
   if (result.size - 1 > text::kDirectCodeBytes) raise(Msg::LineTooLong);
   copyIntoDirectLine(m, coded.data(), result.size);
+  m.calc.lineStart = numbers::markCalcStack(m);
   if (needsLinking(coded.data())) text::prepareDirectLine(m);
   return exec::runDirectLine(m);
 }
@@ -90,6 +92,8 @@ bool reportError(Machine& m, const BasicError& error) {
     m.shell.codingLine = false;
     const std::uint16_t pc = m.run.pc;
     const bool inProgram = !coding && exec::inProgramText(m, pc);
+    // A light error keeps the run state, but not what the failed statement left pushed.
+    if (light) numbers::restoreCalcStack(m, m.calc.lineStart);
     if (!light) exec::resetRunStateKeepHandler(m);
     m.console->flush();
     m.outputMask = exec::kChannelScreen;
