@@ -68,9 +68,13 @@ void layOutHeap(Machine& m) {
   VariableTable& v = m.vars;
   // Arrays cannot move, so while any exist the variable area keeps its limit below them.
   if (v.arrayTop > v.areaLimit) return;
-  const std::uint32_t want = std::max(v.areaNext + kSpareFullBlocks * fullBlockParagraphs(m),
-                                      std::uint32_t{m.plan.heapSeg} + kMinVariableAreaParagraphs);
-  if (want >= m.plan.heapEndSeg) raise(Msg::VariableAreaFull);
+  if (v.areaNext >= m.plan.heapEndSeg) raise(Msg::VariableAreaFull);
+  // The spare room is cut to what the work space has: a small work space that started must still
+  // run programs, with less room for variables made later and for arrays.
+  const std::uint32_t want = std::min<std::uint32_t>(
+      std::max(v.areaNext + kSpareFullBlocks * fullBlockParagraphs(m),
+               std::uint32_t{m.plan.heapSeg} + kMinVariableAreaParagraphs),
+      m.plan.heapEndSeg);
   v.areaLimit = want;
   v.arrayTop = want;
 }

@@ -5,6 +5,7 @@
 
 #include "exec/channels.h"
 #include "exec/run_state.h"
+#include "exec/simple_statements.h"
 #include "exec/variables.h"
 #include "numbers/magnitude.h"
 #include "platform/break_signal.h"
@@ -64,15 +65,6 @@ void fillMachineStack(Machine& m) {
   }
 }
 
-void printWordsLine(Machine& m) {
-  exec::putString(m, "Words for long variables ");
-  exec::putDecimal(m, m.settings.wordSetting);
-  exec::putString(m, " (Words for internal calculation ");
-  exec::putDecimal(m, m.config.wordLimit);
-  exec::putString(m, ")");
-  exec::newLine(m);
-}
-
 }  // namespace
 
 std::string programStartLine(const std::vector<std::string_view>& args) {
@@ -118,10 +110,11 @@ int runInterpreter(const BuildConfig& config, int argc, char** argv) {
 
   exec::resetVariables(m);
   exec::resetRunState(m);
-  m.settings.wordSetting = config.wordLimit;
-  printWordsLine(m);
+  exec::setDefaultWordSettings(m);
+  exec::printWordsLine(m);
   text::resetProgramStore(m);
   m.outputMask = exec::kChannelScreen;
+  exec::setDefaultWordSettings(m);
 
   if (startLine.empty()) {
     exec::putChar(m, '\r');
