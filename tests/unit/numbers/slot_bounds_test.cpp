@@ -3,6 +3,7 @@
 // stack) or into `res`.
 #include <gtest/gtest.h>
 
+#include "exec/print_statement.h"
 #include "numbers/calc_stack.h"
 #include "numbers/operators.h"
 #include "shell/messages.h"
@@ -162,6 +163,20 @@ TEST(PackedOperators, AppendConcatenateAndCompare) {
                                      numbers::topValue(m)),
             numbers::kOutcomeUnequal);
   numbers::resetCalcStack(m);
+
+  // ( 1 ,a): elements in the print format, no trailing blank after the bracket.
+  {
+    ValueRef v(m.data(numbers::pushSlot(m)));
+    v.setHeader(numbers::makeHeader(Type::Packed, 5));
+    v.setWord(0, 2);
+    v.setWord(1, numbers::makeHeader(Type::Integer, 1));
+    v.setWord(2, 1);
+    v.setWord(3, numbers::stringHeader(1));
+    v.setWord(4, 'a');
+    exec::printValue(m);
+    EXPECT_EQ(f.output(), "( 1 ,a)");
+    EXPECT_EQ(numbers::depth(m), 1u);
+  }
 
   struct Refused {
     const char* name;
