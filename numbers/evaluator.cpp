@@ -42,9 +42,11 @@ void pushOperator(CalcStack& c, std::uint8_t op) {
 void applyPending(Machine& m, std::uint8_t op) {
   if (op == kUnaryMinus) {
     negateTop(m);
-  } else {
-    applyBinary(m, op);
+    return;
   }
+  const std::uint16_t right = popForBinary(m.calc);
+  std::uint8_t* data = m.data(0);
+  kApplyTable[op](m, ValueRef(data + m.calc.top), ValueRef(data + right));
 }
 
 /// Applies pending operators while the one on top is above `bound`.

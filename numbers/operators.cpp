@@ -15,8 +15,7 @@ namespace {
 
 namespace tok = text::tok;
 
-/// One operator applied to the left operand (result slot, the top) and the popped right operand.
-using Apply = void (*)(Machine& m, ValueRef left, ValueRef right);
+using Apply = ApplyHandler;
 
 constexpr std::uint8_t kComparisonBase = 0xD0;
 
@@ -98,14 +97,14 @@ constexpr std::array<Apply, 256> makeApplyTable() {
   return t;
 }
 
-constexpr std::array<Apply, 256> kApply = makeApplyTable();
-
 }  // namespace
+
+constinit const std::array<ApplyHandler, 256> kApplyTable = makeApplyTable();
 
 void applyBinary(Machine& m, std::uint8_t token) {
   const std::uint16_t right = popForBinary(m.calc);
   std::uint8_t* data = m.data(0);
-  kApply[token](m, ValueRef(data + m.calc.top), ValueRef(data + right));
+  kApplyTable[token](m, ValueRef(data + m.calc.top), ValueRef(data + right));
 }
 
 void negateTop(Machine& m) {

@@ -2,6 +2,7 @@
 // through tables indexed by the operand type codes. Each binary operation pops the right operand
 // and leaves its result in the left operand's slot, which becomes the top.
 #pragma once
+#include <array>
 #include <cstdint>
 
 #include "numbers/value.h"
@@ -25,6 +26,12 @@ using BinaryHandler = void (*)(Machine& m, ValueRef left, ConstValueRef right);
 using CompareHandler = unsigned (*)(Machine& m, ConstValueRef left, ConstValueRef right);
 /// A unary operation in place on the top value.
 using UnaryHandler = void (*)(Machine& m, ValueRef value);
+
+/// One operator applied to the left operand (result slot, the top) and the popped right operand.
+using ApplyHandler = void (*)(Machine& m, ValueRef left, ValueRef right);
+/// The operator for each token (Msg::SyntaxError for tokens that are no operator); applyBinary
+/// pops and calls it, the evaluator's loop calls it directly.
+extern const std::array<ApplyHandler, 256> kApplyTable;
 
 /// Applies the binary operator `token` (`or`, `and`, comparisons, + - * / @ \ // ^) to the two
 /// top values. Raises Msg::SyntaxError for a token in 0xD0..0xEF that is no operator,
