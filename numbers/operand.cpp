@@ -19,6 +19,8 @@ using OperandHandler = void (*)(Machine& m);
 namespace tok = text::tok;
 
 constexpr std::uint8_t kOpenParen = '(';
+constexpr std::uint8_t kUnderscore = '_';
+constexpr std::uint8_t kPolynomialLetter = 'X';
 
 std::uint8_t codeByte(Machine& m, std::uint16_t pos) { return *m.data(pos); }
 
@@ -93,6 +95,27 @@ void parseFunction(Machine& m, const std::array<FunctionHandler, 256>& table) {
   handler(m);
 }
 
+/// `_X` (the tokenizer stores `_` and `_x` so): the polynomial variable, over the integers modulo
+/// the modulus when one is set.
+void parsePolynomialVariable(Machine& m) {
+  if (codeByte(m, static_cast<std::uint16_t>(m.run.pc + 1)) != kPolynomialLetter) raise(Msg::IllegalParameter);
+  m.run.pc = static_cast<std::uint16_t>(m.run.pc + 2);
+  const ValueRef v(m.data(pushSlot(m)));
+  const std::uint16_t modulus = m.settings.modulus;
+  if (modulus == 0) {
+    v.setHeader(makeHeader(Type::Polynomial, 4));
+    v.setWord(0, 2);  // two coefficients: 0 and 1
+    v.setWord(1, kZeroHeader);
+    v.setWord(2, makeHeader(Type::Integer, 1));
+    v.setWord(3, 1);
+  } else {
+    v.setHeader(makeHeader(Type::ModPolynomial, 3));
+    v.setWord(0, modulus);
+    v.setWord(1, 0);
+    v.setWord(2, 1);
+  }
+}
+
 void parseUserFunction(Machine& m) {
   if (kFunctions.userFunction == nullptr) raise(Msg::SyntaxError);
   ++m.run.pc;
@@ -118,6 +141,7 @@ constexpr std::array<OperandHandler, 256> makeOperandTable() {
   t[tok::kRes] = &parseRes;
   t[tok::kImagUnit] = &parseImaginaryUnit;
   t[tok::kFn] = &parseUserFunction;
+  t[kUnderscore] = &parsePolynomialVariable;
   return t;
 }
 
