@@ -1,3 +1,4 @@
+// The print format of every kind of value; the `print` statement itself is in print_statement.cpp.
 #include "exec/print_statement.h"
 
 #include <array>
@@ -11,8 +12,6 @@
 #include "shell/machine.h"
 #include "shell/messages.h"
 
-// The print format of every kind of value (the `print` statement itself is in
-// print_statement.cpp).
 namespace kestra::exec {
 namespace {
 
