@@ -7,13 +7,24 @@
 
 namespace kestra::exec {
 
-void putChar(Machine& m, std::uint8_t c) {
-  if (m.outputMask & kChannelScreen) m.console->putChar(c);
+namespace {
+
+/// Every channel of the mask but the screen, which takes whole strings at once.
+void putOffScreen(Machine& m, std::uint8_t c) {
   if (m.outputMask & kChannelPrinter) platform::printerPut(c);
 }
 
+}  // namespace
+
+void putChar(Machine& m, std::uint8_t c) {
+  if (m.outputMask & kChannelScreen) m.console->putChar(c);
+  putOffScreen(m, c);
+}
+
 void putString(Machine& m, std::string_view text) {
-  for (char c : text) putChar(m, static_cast<std::uint8_t>(c));
+  if (m.outputMask & kChannelScreen) m.console->putText(text);
+  if ((m.outputMask & ~kChannelScreen) == 0) return;
+  for (char c : text) putOffScreen(m, static_cast<std::uint8_t>(c));
 }
 
 void newLine(Machine& m) {

@@ -27,7 +27,7 @@ void putNumber(Machine& m, ConstValueRef v, std::uint8_t positiveSign) {
   const numbers::DecimalText text = numbers::numberToDecimal(m, v);
   const std::uint8_t sign = v.negative() ? '-' : positiveSign;
   if (sign != 0) putChar(m, sign);
-  for (char c : text.view()) putChar(m, static_cast<std::uint8_t>(c));
+  putString(m, text.view());
 }
 
 void putTrailing(Machine& m) {

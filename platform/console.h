@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace kestra::platform {
 
@@ -18,6 +19,10 @@ class Console {
   virtual ~Console() = default;
   /// Writes one character as the screen writer would (control codes act, others print).
   virtual void putChar(std::uint8_t c) = 0;
+  /// Writes `text` as successive putChar calls would.
+  virtual void putText(std::string_view text) {
+    for (char c : text) putChar(static_cast<std::uint8_t>(c));
+  }
   /// Column of the cursor, 0-based.
   virtual int column() const = 0;
   /// True when the cursor is at column 0 of a line that holds nothing yet.

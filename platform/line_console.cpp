@@ -39,8 +39,25 @@ class LineConsole final : public Console {
       while (column_ < stop) printable(' ');
       return;
     }
-    if (c < 0x20 || c == 0x7F) return;  // other control codes act only on the screen
+    if (!isPrintable(c)) return;  // other control codes act only on the screen
     printable(c);
+  }
+
+  void putText(std::string_view text) override {
+    std::size_t i = 0;
+    while (i < text.size()) {
+      // Runs of printable characters go out in one write; control codes take the slow path.
+      std::size_t run = i;
+      while (run < text.size() && isPrintable(static_cast<std::uint8_t>(text[run]))) ++run;
+      if (run > i) {
+        std::fwrite(text.data() + i, 1, run - i, stdout);
+        column_ = static_cast<int>((column_ + (run - i)) % kColumns);
+        lineHasText_ = true;
+        i = run;
+      } else {
+        putChar(static_cast<std::uint8_t>(text[i++]));
+      }
+    }
   }
 
   int column() const override { return column_; }
@@ -74,6 +91,7 @@ class LineConsole final : public Console {
   int rows() const override { return kRows; }
 
  private:
+  static bool isPrintable(std::uint8_t c) { return c >= 0x20 && c != 0x7F; }
   void printable(std::uint8_t c) {
     std::fputc(c, stdout);
     lineHasText_ = true;
