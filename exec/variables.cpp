@@ -149,7 +149,9 @@ void pushVariableValue(Machine& m, const VarRef& ref) {
   }
   const std::uint8_t* src = m.mem.at(ref.linear());
   const std::uint16_t slot = numbers::pushSlot(m);
-  copyValueBytes(m.data(slot), src, 2u * numbers::sizeInWords(numbers::loadWord(src)));
+  const std::size_t bytes = 2u * numbers::sizeInWords(numbers::loadWord(src));
+  if (bytes > m.config.slotBytes()) raise(Msg::SystemError);  // a poked header
+  copyValueBytes(m.data(slot), src, bytes);
 }
 
 void fetchVariable(Machine& m) {
@@ -167,6 +169,7 @@ void fetchVariable(Machine& m) {
       // A block is whole paragraphs and a slot far larger, so one paragraph moves as a unit.
       std::memcpy(m.data(0) + slot, src, kParagraphBytes);
     } else {
+      if (bytes > m.config.slotBytes()) raise(Msg::SystemError);  // a poked header
       std::memcpy(m.data(0) + slot, src, bytes);
     }
     return;

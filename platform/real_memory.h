@@ -23,7 +23,7 @@ class RealMemory {
 
   std::uint8_t byte(std::uint32_t addr) const { return *at(addr); }
   void setByte(std::uint32_t addr, std::uint8_t v) { *at(addr) = v; }
-  /// Little-endian word; a word at the last byte of memory spills into the guard, never past it.
+  /// Little-endian word; a word at the last byte of memory spills into the guard.
   std::uint16_t word(std::uint32_t addr) const {
     const std::uint8_t* p = at(addr);
     return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
@@ -35,7 +35,8 @@ class RealMemory {
   }
 
  private:
-  static constexpr std::uint32_t kGuard = 16;
+  // Room past the 1 MB end for a whole value read or written at the last addresses.
+  static constexpr std::uint32_t kGuard = 4096;
   std::vector<std::uint8_t> bytes_;
 };
 
