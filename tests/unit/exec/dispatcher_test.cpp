@@ -35,7 +35,7 @@ class DispatcherTest : public StoreFixture {
 
   std::uint16_t slotAfter(std::uint16_t tokenPos) { return m.dataWord(static_cast<std::uint16_t>(tokenPos + 1)); }
 
-  std::string& out() { return static_cast<StoreTestConsole&>(*m.console).out; }
+  std::string& out() { return static_cast<RecordingConsole&>(*m.console).out; }
 };
 
 TEST_F(DispatcherTest, BreakStopsBeforeTheStatementAboutToRunAndContRunsIt) {

@@ -14,6 +14,7 @@
 #include "exec/dispatcher.h"
 #include "exec/linking.h"
 #include "exec/variables.h"
+#include "unit/test_machine.h"
 #include "numbers/evaluator.h"
 #include "platform/console.h"
 #include "shell/messages.h"
@@ -27,7 +28,10 @@
 
 namespace kestra::testing::vars {
 
-using Code = std::vector<std::uint8_t>;
+using testing::Code;
+using testing::RecordingConsole;
+using testing::cat;
+using testing::num;
 
 /// A variable reference as the tokenizer codes it: type byte, length, name (a one-byte name is
 /// padded with a zero byte).
@@ -38,57 +42,11 @@ inline Code ref(std::uint8_t code, std::string_view name) {
   return c;
 }
 
-/// A decimal literal of one word or zero.
-inline Code num(std::uint16_t n) {
-  if (n == 0) return {text::tok::kZero};
-  return {text::tok::kWordInt, static_cast<std::uint8_t>(n), static_cast<std::uint8_t>(n >> 8)};
-}
-
-inline Code cat(std::initializer_list<Code> parts) {
-  Code c;
-  for (const auto& p : parts) c.insert(c.end(), p.begin(), p.end());
-  return c;
-}
-
-/// Records every character written; reads nothing.
-class RecordingConsole : public platform::Console {
- public:
-  std::string out;
-  void putChar(std::uint8_t c) override {
-    if (c == '\r') {
-      column_ = 0;
-      return;
-    }
-    out.push_back(static_cast<char>(c));
-    column_ = c == '\n' ? 0 : column_ + 1;
-  }
-  int column() const override { return column_; }
-  bool atLineStart() const override { return column_ == 0; }
-  std::optional<std::string> readLine() override { return std::nullopt; }
-  int readKey(bool) override { return platform::kEndOfInput; }
-  int peekControlKey() override { return platform::kNoKey; }
-  void flush() override {}
-  int columns() const override { return 80; }
-  int rows() const override { return 25; }
-
- private:
-  int column_ = 0;
-};
-
 class VariableFixture : public ::testing::Test {
  protected:
   explicit VariableFixture(BuildConfig config = kStandard32, std::uint32_t workBytes = kDefaultWorkSpaceBytes)
       : machine_(std::make_unique<Machine>()), m(*machine_) {
-    m.config = config;
-    m.layout = dataLayout(config);
-    m.plan = *planMemory(config, workBytes);
-    m.settings.wordSetting = config.wordLimit;
-    auto console = std::make_unique<RecordingConsole>();
-    console_ = console.get();
-    m.console = std::move(console);
-    numbers::magnitude::selectKernel(config.digitBits, config.wordLimit);
-    text::resetProgramStore(m);
-    numbers::resetCalcStack(m);
+    console_ = setUpMachine(m, config, RecordingConsole::View::LineMode, workBytes);
     exec::resetVariables(m);
   }
 

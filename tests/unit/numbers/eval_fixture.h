@@ -10,44 +10,10 @@
 #include <string_view>
 #include <vector>
 
-#include "numbers/calc_stack.h"
-#include "numbers/magnitude.h"
-#include "platform/console.h"
-#include "shell/machine.h"
-#include "shell/memory_plan.h"
-#include "text/code.h"
-#include "text/program_store.h"
+#include "unit/test_machine.h"
 
 namespace kestra::testing {
 
-using Code = std::vector<std::uint8_t>;
-
-/// Records every character written; reads nothing.
-class RecordingConsole : public platform::Console {
- public:
-  std::string out;
-  void putChar(std::uint8_t c) override {
-    out.push_back(static_cast<char>(c));
-    column_ = (c == '\r' || c == '\n') ? 0 : column_ + 1;
-  }
-  int column() const override { return column_; }
-  bool atLineStart() const override { return column_ == 0; }
-  std::optional<std::string> readLine() override { return std::nullopt; }
-  int readKey(bool) override { return platform::kEndOfInput; }
-  int peekControlKey() override { return platform::kNoKey; }
-  void flush() override {}
-  int columns() const override { return 80; }
-  int rows() const override { return 25; }
-
- private:
-  int column_ = 0;
-};
-
-/// A one-word or zero decimal constant.
-inline Code num(std::uint16_t n) {
-  if (n == 0) return {text::tok::kZero};
-  return {text::tok::kWordInt, static_cast<std::uint8_t>(n), static_cast<std::uint8_t>(n >> 8)};
-}
 /// A multi-word constant: count word, then the words, least significant first.
 inline Code longNum(const std::vector<std::uint16_t>& words) {
   Code c{text::tok::kLongInt, static_cast<std::uint8_t>(words.size()), static_cast<std::uint8_t>(words.size() >> 8)};
@@ -67,25 +33,10 @@ inline Code str(std::string_view s) {
 /// One-byte tokens and characters.
 inline Code t(std::initializer_list<std::uint8_t> bytes) { return Code(bytes); }
 
-inline Code cat(std::initializer_list<Code> parts) {
-  Code c;
-  for (const auto& p : parts) c.insert(c.end(), p.begin(), p.end());
-  return c;
-}
-
 class EvalFixture {
  public:
   explicit EvalFixture(BuildConfig config = kStandard32) : machine_(std::make_unique<Machine>()), m(*machine_) {
-    m.config = config;
-    m.layout = dataLayout(config);
-    m.plan = *planMemory(config, kDefaultWorkSpaceBytes);
-    m.settings.wordSetting = config.wordLimit;
-    auto console = std::make_unique<RecordingConsole>();
-    console_ = console.get();
-    m.console = std::move(console);
-    numbers::magnitude::selectKernel(config.digitBits, config.wordLimit);
-    text::resetProgramStore(m);
-    numbers::resetCalcStack(m);
+    console_ = setUpMachine(m, config, RecordingConsole::View::Raw);
     m.setDataWord(m.layout.resSlot, 0);
   }
 

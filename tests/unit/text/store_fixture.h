@@ -24,51 +24,15 @@
 #include "text/line_commands.h"
 #include "text/program_store.h"
 #include "text/tokenizer.h"
+#include "unit/test_machine.h"
 
 namespace kestra::testing {
-
-/// Records what reaches the screen as line mode writes it: CR only returns the column.
-class StoreTestConsole : public platform::Console {
- public:
-  std::string out;
-  void putChar(std::uint8_t c) override {
-    if (c == '\r') {
-      column_ = 0;
-    } else if (c == '\n') {
-      out += '\n';
-      column_ = 0;
-    } else if (c >= 0x20) {
-      out += static_cast<char>(c);
-      ++column_;
-    }
-  }
-  int column() const override { return column_; }
-  bool atLineStart() const override { return column_ == 0; }
-  std::optional<std::string> readLine() override { return std::nullopt; }
-  int readKey(bool) override { return platform::kEndOfInput; }
-  int peekControlKey() override { return platform::kNoKey; }
-  void flush() override {}
-  int columns() const override { return 80; }
-  int rows() const override { return 25; }
-
- private:
-  int column_ = 0;
-};
 
 class StoreFixture : public ::testing::Test {
  protected:
   explicit StoreFixture(BuildConfig config = kStandard32)
       : machine_(std::make_unique<Machine>()), m(*machine_) {
-    m.config = config;
-    m.layout = dataLayout(config);
-    m.plan = *planMemory(config, kDefaultWorkSpaceBytes);
-    m.settings.wordSetting = config.wordLimit;
-    auto console = std::make_unique<StoreTestConsole>();
-    screen = console.get();
-    m.console = std::move(console);
-    numbers::magnitude::selectKernel(config.digitBits, config.wordLimit);
-    text::resetProgramStore(m);
-    numbers::resetCalcStack(m);
+    screen = setUpMachine(m, config, RecordingConsole::View::LineMode);
     exec::resetVariables(m);
     exec::resetRunState(m);
   }
@@ -133,7 +97,7 @@ class StoreFixture : public ::testing::Test {
 
   std::unique_ptr<Machine> machine_;
   Machine& m;
-  StoreTestConsole* screen = nullptr;
+  RecordingConsole* screen = nullptr;
 };
 
 }  // namespace kestra::testing
