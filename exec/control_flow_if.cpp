@@ -47,52 +47,35 @@ std::uint16_t passNestedIf(Machine& m, std::uint16_t pos) {
   }
 }
 
-/// Where a false test continues: after this `if`'s `else` or `elseif`, after its `endif`, or at the
-/// end of the logical line. The scan starts after the condition.
-std::uint16_t elseTarget(Machine& m, std::uint16_t pos) {
+/// Scans the rest of an `if` chain from `pos`, passing nested `if` blocks and continuing over
+/// lines, to just after its `endif`, to the end of the logical line, or, when `stopAtElse`, to
+/// just after the next `else` or `elseif` (and its slot).
+std::uint16_t scanIfChain(Machine& m, std::uint16_t pos, bool stopAtElse) {
   for (;;) {
-    switch (codeByte(m, pos)) {
-      case text::kCR: {
-        const std::uint16_t next = continuation(m, pos);
-        if (next == 0) return pos;
-        pos = next;
-        continue;
-      }
-      case tok::kIf:
-        pos = passNestedIf(m, pos);
-        continue;
-      case tok::kElse:
-      case tok::kElseif:
-        return static_cast<std::uint16_t>(pos + 3);
-      case tok::kEndif:
-        return static_cast<std::uint16_t>(pos + 1);
-      default:
-        pos = skipOne(m, pos);
+    const std::uint8_t b = codeByte(m, pos);
+    if (b == text::kCR) {
+      const std::uint16_t next = continuation(m, pos);
+      if (next == 0) return pos;
+      pos = next;
+    } else if (b == tok::kIf) {
+      pos = passNestedIf(m, pos);
+    } else if (b == tok::kEndif) {
+      return static_cast<std::uint16_t>(pos + 1);
+    } else if (stopAtElse && (b == tok::kElse || b == tok::kElseif)) {
+      return static_cast<std::uint16_t>(pos + 3);
+    } else {
+      pos = skipOne(m, pos);
     }
   }
 }
 
+/// Where a false test continues: after this `if`'s `else` or `elseif`, after its `endif`, or at the
+/// end of the logical line. The scan starts after the condition.
+std::uint16_t elseTarget(Machine& m, std::uint16_t pos) { return scanIfChain(m, pos, true); }
+
 /// Where a branch that ran continues: after the matching `endif` or at the end of the logical line;
 /// the other branches of the chain are passed over.
-std::uint16_t branchEnd(Machine& m, std::uint16_t pos) {
-  for (;;) {
-    switch (codeByte(m, pos)) {
-      case text::kCR: {
-        const std::uint16_t next = continuation(m, pos);
-        if (next == 0) return pos;
-        pos = next;
-        continue;
-      }
-      case tok::kIf:
-        pos = passNestedIf(m, pos);
-        continue;
-      case tok::kEndif:
-        return static_cast<std::uint16_t>(pos + 1);
-      default:
-        pos = skipOne(m, pos);
-    }
-  }
-}
+std::uint16_t branchEnd(Machine& m, std::uint16_t pos) { return scanIfChain(m, pos, false); }
 
 /// Continues at `target`; after an `else` a line number or label there is jumped to.
 void continueAtTarget(Machine& m, std::uint16_t target) {
