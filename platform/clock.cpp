@@ -9,19 +9,29 @@ namespace {
 
 constexpr double kTicksPerSecond = 65536.0 / 3600.0;
 
-double secondsSinceMidnight() {
+/// The local calendar time now and the fraction of its second.
+struct LocalNow {
+  std::tm local;
+  double fraction;
+};
+
+LocalNow localNow() {
   using namespace std::chrono;
   const auto now = system_clock::now();
   const std::time_t t = system_clock::to_time_t(now);
-  std::tm local{};
-  localtime_r(&t, &local);
-  const double fraction = duration<double>(now.time_since_epoch()).count() - static_cast<double>(t);
-  return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + fraction;
+  LocalNow result{};
+  localtime_r(&t, &result.local);
+  result.fraction = duration<double>(now.time_since_epoch()).count() - static_cast<double>(t);
+  return result;
 }
 
 }  // namespace
 
-std::uint32_t timerTicks() { return static_cast<std::uint32_t>(secondsSinceMidnight() * kTicksPerSecond); }
+std::uint32_t timerTicks() {
+  const LocalNow now = localNow();
+  const double seconds = now.local.tm_hour * 3600.0 + now.local.tm_min * 60.0 + now.local.tm_sec + now.fraction;
+  return static_cast<std::uint32_t>(seconds * kTicksPerSecond);
+}
 
 void waitTicks(std::uint32_t ticks) {
   for (std::uint32_t i = 0; i < ticks; ++i) {
@@ -35,14 +45,10 @@ void sleepMilliseconds(std::uint32_t milliseconds) {
 }
 
 LocalDateTime localDateTime() {
-  using namespace std::chrono;
-  const auto now = system_clock::now();
-  const std::time_t t = system_clock::to_time_t(now);
-  std::tm local{};
-  localtime_r(&t, &local);
-  const auto ms = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
-  return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
-          local.tm_min,         local.tm_sec,     static_cast<int>(ms / 10)};
+  const LocalNow now = localNow();
+  const std::tm& t = now.local;
+  return {t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec,
+          static_cast<int>(now.fraction * 100)};
 }
 
 }  // namespace kestra::platform
