@@ -271,6 +271,42 @@ WordDivision divideWord(WordSpan out, ConstWordSpan a, Word w) {
   return gTable->divideWord(out, a, w);
 }
 
+std::size_t multiplySmall(WordSpan out, ConstWordSpan a, std::uint64_t w) {
+  if (a.empty() || w == 0) return 0;
+  const std::size_t n = a.size();
+  const std::size_t wWords = (static_cast<std::size_t>(std::bit_width(w)) + 15) / 16;
+  // The product has n + wWords or n + wWords - 1 words; only the second case can pass the limit
+  // exactly, and the general path checks that one before writing.
+  if (n + wWords > gLimit) {
+    const Word ww[4] = {Word(w), Word(w >> 16), Word(w >> 32), Word(w >> 48)};
+    return gTable->multiply(out, a, ConstWordSpan(ww, wWords));
+  }
+  assert(out.size() >= n + wWords);
+  // Four words at a time as one 64-bit digit; each is read before the same place is written.
+  const std::size_t full = n / 4;
+  std::uint64_t carry = 0;
+  const Word* src = a.data();
+  Word* dst = out.data();
+  for (std::size_t i = 0; i < full; ++i) {
+    std::uint64_t x;
+    std::memcpy(&x, src + 4 * i, sizeof x);
+    const unsigned __int128 p = static_cast<unsigned __int128>(x) * w;
+    const std::uint64_t low = static_cast<std::uint64_t>(p) + carry;
+    carry = static_cast<std::uint64_t>(p >> 64) + (low < carry ? 1 : 0);
+    std::memcpy(dst + 4 * i, &low, sizeof low);
+  }
+  // The last n % 4 words and the carry: below 2^112, written word by word to stay in bounds.
+  std::uint64_t tail = 0;
+  for (std::size_t i = 4 * full; i < n; ++i) tail |= std::uint64_t{a[i]} << (16 * (i - 4 * full));
+  unsigned __int128 rest = static_cast<unsigned __int128>(tail) * w + carry;
+  const std::size_t length = n + wWords;
+  for (std::size_t i = 4 * full; i < length; ++i) {
+    out[i] = Word(rest);
+    rest >>= 16;
+  }
+  return out[length - 1] == 0 ? length - 1 : length;
+}
+
 std::size_t shiftUpWords(WordSpan out, ConstWordSpan a, std::size_t k) {
   if (a.empty()) return 0;
   if (a.size() + k > gLimit) raise(Msg::Overflow);

@@ -90,6 +90,10 @@ Difference subtractWord(WordSpan out, ConstWordSpan a, Word w);
 /// out := a * w. Raises Msg::Overflow when the product needs more than wordLimit() words.
 std::size_t multiplyWord(WordSpan out, ConstWordSpan a, Word w);
 
+/// out := a * w for a multiplier of up to 64 bits, in one pass over a without work-area copies.
+/// out may be a. Writes a.size() + (words of w) words of out. Raises Msg::Overflow as multiply.
+std::size_t multiplySmall(WordSpan out, ConstWordSpan a, std::uint64_t w);
+
 /// A quotient length and the one-word remainder of a division by a word.
 struct WordDivision {
   std::size_t length;

@@ -149,6 +149,19 @@ Outcome valueOutcome(Words w, std::size_t length, bool negative = false) {
   return o;
 }
 
+Words wordsOf(unsigned long long v) {
+  Words w;
+  for (; v != 0; v >>= 16) w.push_back(mag::Word(v));
+  return w;
+}
+
+/// The lowest four words of `b` as one 64-bit multiplier.
+std::uint64_t lowWordsOf(const Words& b) {
+  std::uint64_t x = 0;
+  for (std::size_t i = std::min<std::size_t>(b.size(), 4); i-- > 0;) x = (x << 16) | b[i];
+  return x;
+}
+
 // One kernel operation on two operands and a word, both as the kernel computes it and as GMP does.
 struct Operation {
   const char* name;
@@ -250,6 +263,18 @@ constexpr Operation kOperations[] = {
      [](const Words& a, const Words&, mag::Word w) {
        Mpz r;
        mpz_mul_ui(r.get(), Mpz(a).get(), w);
+       return fromMpz(r);
+     }},
+    {"multiplySmall",
+     [](const Words& a, const Words& b, mag::Word) {
+       Words r = buffer();
+       return valueOutcome(r, mag::multiplySmall(r, a, lowWordsOf(b)));
+     },
+     [](const Words& a, const Words& b, mag::Word) {
+       Mpz r;
+       Words low(b.begin(), b.begin() + std::ptrdiff_t(std::min<std::size_t>(b.size(), 4)));
+       low.resize(mag::normalizedLength(low));
+       mpz_mul(r.get(), Mpz(a).get(), Mpz(low).get());
        return fromMpz(r);
      }},
     {"divideWord",
@@ -447,6 +472,8 @@ TYPED_TEST(KernelTest, OverflowBoundary) {
   EXPECT_EQ(run([&] { return valueOutcome(r, mag::multiply(r, topOne, bigDigit)); }).error, Msg::Overflow);
   EXPECT_EQ(mag::multiply(r, topOne, Words{0x7FFF}), limit);  // product of exactly L words
   EXPECT_EQ(run([&] { return valueOutcome(r, mag::multiplyWord(r, ones, 2)); }).error, Msg::Overflow);
+  EXPECT_EQ(run([&] { return valueOutcome(r, mag::multiplySmall(r, topOne, 0x1FFFFFFFFULL)); }).error, Msg::Overflow);
+  EXPECT_EQ(mag::multiplySmall(r, topOne, 0x7FFF), limit);
   EXPECT_EQ(mag::shiftUpWords(r, onesShort, 1), limit);
   EXPECT_EQ(run([&] { return valueOutcome(r, mag::shiftUpWords(r, ones, 1)); }).error, Msg::Overflow);
   EXPECT_EQ(run([&] { return valueOutcome(r, mag::shiftUpBits(r, ones, 1)); }).error, Msg::Overflow);
@@ -474,6 +501,16 @@ TYPED_TEST(KernelTest, InPlaceResultsMayAliasTheLeftOperand) {
     const std::size_t len = mag::multiply(a, std::span<const mag::Word>(a).first(mag::normalizedLength(a)), b);
     a.resize(len);
     ASSERT_EQ(a, want.words());
+    // A short multiplier, in place: each part of the left operand is read before it is written.
+    Words c = makeOperand(rng, 1 + rng() % 270, Pattern::Random);
+    const std::uint64_t w = rng() | 1;
+    Mpz wantSmall;
+    mpz_mul(wantSmall.get(), Mpz(c).get(), Mpz(wordsOf(w)).get());
+    c.resize(gLimit);
+    const std::size_t lenSmall =
+        mag::multiplySmall(c, std::span<const mag::Word>(c).first(mag::normalizedLength(c)), w);
+    c.resize(lenSmall);
+    ASSERT_EQ(c, wantSmall.words());
   }
 }
 
@@ -489,12 +526,6 @@ constexpr DivCase kEuclideanCases[] = {
     {0, 5, 0, 0},   {5, 7, 0, 5},   {-5, 7, -1, 2}, {-65536, 65535, -2, 65534},
     {-4294967296LL, 4294967297LL, -1, 1},
 };
-
-Words wordsOf(unsigned long long v) {
-  Words w;
-  for (; v != 0; v >>= 16) w.push_back(mag::Word(v));
-  return w;
-}
 
 TYPED_TEST(KernelTest, EuclideanDivisionKeepsTheRemainderNonNegative) {
   for (const DivCase& c : kEuclideanCases) {
