@@ -124,6 +124,9 @@ struct Instance {
       return {0, store(r, x, n.size())};
     }
     Span quot(w.q, x.size() - y.size() + 1);
+    if constexpr (sizeof(Digit) == 8) {
+      if (y.size() >= 2 && bitLength(x) - bitLength(y) < 63) return divideShortQuotient(q, r, x, y);
+    }
     Span rem(w.r, y.size());
     if (y.size() == 1) {
       rem[0] = kernel::divDigit<Digit>(quot, x, y[0]);
@@ -133,6 +136,53 @@ struct Instance {
     const std::size_t qWords = wordLength(quot);
     const std::size_t rWords = wordLength(rem);
     return {store(q, quot, qWords), store(r, rem, rWords)};
+  }
+
+  static std::size_t bitLength(ConstSpan a) {
+    return a.size() * kernel::kDigitBits<Digit> - kernel::leadingZeros<Digit>(a.back());
+  }
+
+  /// The digit-wide bit field of `a` that starts at bit `at` (bits past the top read as zero).
+  static Digit bitsAt(ConstSpan a, std::size_t at) {
+    constexpr unsigned kBits = kernel::kDigitBits<Digit>;
+    const std::size_t i = at / kBits;
+    const unsigned shift = unsigned(at % kBits);
+    const Digit low = i < a.size() ? a[i] : Digit(0);
+    const Digit high = i + 1 < a.size() ? a[i + 1] : Digit(0);
+    return shift == 0 ? low : Digit((low >> shift) | (high << (kBits - shift)));
+  }
+
+  /// Division whose quotient is below 2^63 (n < d * 2^63, n >= d, d of two digits or more), as in
+  /// a Euclid loop: the quotient is estimated from the top 128 bits of n over the top 64 bits of
+  /// d plus one, which is never too large and at most two too small; n - q * d is formed in one
+  /// pass and the few missing subtractions of d follow. No normalising shifts are needed.
+  static DivisionLengths divideShortQuotient(WordSpan q, WordSpan r, ConstSpan x, ConstSpan y) {
+    auto& w = work<Digit>();
+    const std::size_t s = bitLength(y) - kernel::kDigitBits<Digit>;
+    const kernel::Wide<Digit> nTop = (kernel::Wide<Digit>(bitsAt(x, s + kernel::kDigitBits<Digit>)) << kernel::kDigitBits<Digit>) |
+                             bitsAt(x, s);
+    const kernel::Wide<Digit> dTop = kernel::Wide<Digit>(bitsAt(y, s)) + 1;
+    Digit quotient = Digit(nTop / dTop);
+    // The remainder is worked on in the dividend's copy (x lies in w.a).
+    assert(x.data() == w.a);
+    Span rem(w.a, x.size());
+    const std::size_t m = y.size();
+    if (quotient != 0) {
+      const Digit borrow = kernel::subMulDigit<Digit>(rem.first(m), y, quotient);
+      [[maybe_unused]] const Digit out = kernel::subDigit<Digit>(rem.subspan(m), rem.subspan(m), borrow);
+      assert(out == 0);
+    }
+    std::size_t size = kernel::normalizedSize<Digit>(rem);
+    while (kernel::compare<Digit>(ConstSpan(rem.data(), size), y) >= 0) {
+      [[maybe_unused]] const Digit out = kernel::sub<Digit>(rem.first(size), ConstSpan(rem.data(), size), y);
+      assert(out == 0);
+      ++quotient;
+      size = kernel::normalizedSize<Digit>(rem.first(size));
+    }
+    w.q[0] = quotient;
+    const ConstSpan quot(w.q, 1);
+    const ConstSpan remainder(rem.data(), size);
+    return {store(q, quot, wordLength(quot)), store(r, remainder, wordLength(remainder))};
   }
 
   static std::size_t addWord(WordSpan out, ConstWordSpan a, Word v) {
@@ -247,9 +297,13 @@ DivisionLengths divide(WordSpan q, WordSpan r, ConstWordSpan n, ConstWordSpan d)
 EuclideanResult divideEuclidean(WordSpan q, WordSpan r, ConstWordSpan n, bool nNegative, ConstWordSpan d,
                                 bool dNegative) {
   if (d.empty()) raise(Msg::DivisionByZero);
+  // A negative dividend needs d after the division, which may have overwritten it.
   static Word divisor[kMaxWords];
-  std::copy(d.begin(), d.end(), divisor);
-  const ConstWordSpan dCopy(divisor, d.size());
+  ConstWordSpan dCopy = d;
+  if (nNegative) {
+    std::copy(d.begin(), d.end(), divisor);
+    dCopy = ConstWordSpan(divisor, d.size());
+  }
   DivisionLengths lengths = gTable->divide(q, r, n, dCopy);
   if (nNegative && lengths.remainder > 0) {
     // Round the quotient away from zero so that the remainder becomes d - r, never negative.

@@ -563,6 +563,32 @@ TYPED_TEST(KernelTest, DivisionWithOverestimatedTrialDigits) {
   }
 }
 
+// Quotients below 2^63 (a Euclid loop's steps): n = d * q + r built from a chosen q and r, over
+// divisor shapes that make the trial quotient land low, including the largest q the short path takes.
+TYPED_TEST(KernelTest, DivisionWithShortQuotients) {
+  std::mt19937_64 rng(99);
+  const std::uint64_t quotients[] = {1, 2, 3, 0x7FFFFFFFFFFFFFFFULL, 0x4000000000000000ULL, 0xFFFFFFFFFFFFFFFFULL};
+  for (std::size_t m : {5, 8, 9, 60, 200}) {
+    for (int p = 0; p < int(Pattern::kCount); ++p) {
+      for (int trial = 0; trial < 12; ++trial) {
+        const Words d = makeOperand(rng, m, Pattern(p));
+        const std::uint64_t q = trial < 6 ? quotients[trial] : rng() >> (rng() % 64);
+        Mpz r(makeOperand(rng, m, Pattern::Random));
+        mpz_mod(r.get(), r.get(), Mpz(d).get());
+        if (trial % 3 == 0) mpz_sub_ui(r.get(), Mpz(d).get(), 1);  // the largest remainder
+        Mpz n;
+        mpz_mul(n.get(), Mpz(d).get(), Mpz(wordsOf(q)).get());
+        mpz_add(n.get(), n.get(), r.get());
+        if (mpz_sizeinbase(n.get(), 2) > 16 * gLimit) continue;
+        Words qw = buffer(), rw = buffer();
+        const auto len = mag::divide(qw, rw, n.words(), d);
+        EXPECT_EQ(Words(qw.begin(), qw.begin() + std::ptrdiff_t(len.quotient)), wordsOf(q)) << m << " " << p;
+        EXPECT_EQ(Words(rw.begin(), rw.begin() + std::ptrdiff_t(len.remainder)), r.words()) << m << " " << p;
+      }
+    }
+  }
+}
+
 // The two-digit by one-digit division step, against the double-width division, on the edges of
 // the reciprocal method's corrections (divisors with the top bit set, remainders near the divisor).
 template <class Digit>
