@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "numbers/byte_copy.h"
 #include "numbers/calc_stack.h"
 #include "numbers/evaluator.h"
 #include "numbers/operators.h"
@@ -78,7 +79,7 @@ void execAssign(Machine& m) {
     if (bytes <= kParagraphBytes) {
       std::memcpy(dst, src, kParagraphBytes);
     } else {
-      std::memcpy(dst, src, bytes);
+      numbers::copyBytes(dst, src, bytes);
     }
     numbers::drop(m);
     return;

@@ -5,6 +5,7 @@
 
 #include "exec/arrays.h"
 #include "exec/linking.h"
+#include "numbers/byte_copy.h"
 #include "numbers/calc_stack.h"
 #include "numbers/value.h"
 #include "shell/machine.h"
@@ -170,7 +171,7 @@ void fetchVariable(Machine& m) {
       std::memcpy(m.data(0) + slot, src, kParagraphBytes);
     } else {
       if (bytes > m.config.slotBytes()) raise(Msg::SystemError);  // a poked header
-      std::memcpy(m.data(0) + slot, src, bytes);
+      numbers::copyBytes(m.data(0) + slot, src, bytes);
     }
     return;
   }

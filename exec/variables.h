@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "numbers/byte_copy.h"
 #include "text/code.h"
 
 namespace kestra {
@@ -65,7 +66,7 @@ struct VariableTable {
 /// few fixed-size loads and stores instead of a general copy, whose start-up cost dominates.
 inline void copyValueBytes(std::uint8_t* dst, const std::uint8_t* src, std::size_t bytes) {
   if (bytes > 16) {
-    std::memcpy(dst, src, bytes);
+    numbers::copyBytes(dst, src, bytes);
   } else if (bytes >= 8) {
     std::uint64_t low, high;
     std::memcpy(&low, src, 8);

@@ -5,6 +5,7 @@
 #include <cassert>
 #include <cstring>
 
+#include "numbers/byte_copy.h"
 #include "numbers/kernel.h"
 #include "numbers/kernel_div.h"
 #include "numbers/kernel_mul.h"
@@ -50,7 +51,7 @@ struct Instance {
     assert(words.size() <= kMaxWords);
     const std::size_t n = (words.size() + kWordsPerDigit - 1) / kWordsPerDigit;
     if (n > 0) dst[n - 1] = 0;
-    if (!words.empty()) std::memcpy(dst, words.data(), words.size() * sizeof(Word));
+    if (!words.empty()) copyBytes(dst, words.data(), words.size() * sizeof(Word));
     return ConstSpan(dst, n);
   }
 
@@ -63,7 +64,7 @@ struct Instance {
 
   static std::size_t store(WordSpan out, ConstSpan digits, std::size_t words) {
     assert(out.size() >= words);
-    if (words > 0) std::memcpy(out.data(), digits.data(), words * sizeof(Word));
+    if (words > 0) copyBytes(out.data(), digits.data(), words * sizeof(Word));
     return words;
   }
 
