@@ -53,9 +53,15 @@ void integerPower(Machine& m, ValueRef left, const Exponent& y) {
   const magnitude::ConstWordSpan x(base.data(), baseLength);
   const magnitude::WordSpan out = wordsFor(left, m.config.wordLimit + 1u);
   std::size_t n = baseLength;
+  // A base of up to four words multiplies in one pass, without the general product's copies.
+  std::uint64_t small = 0;
+  for (std::size_t i = baseLength; i-- > 0;) small = (small << 16) | base[i];
+  const bool baseIsSmall = baseLength <= 4;
   for (std::size_t i = y.topBit(); i-- > 0;) {
     n = magnitude::square(out, out.first(n));
-    if (y.bit(i)) n = magnitude::multiply(out, out.first(n), x);
+    if (y.bit(i)) {
+      n = baseIsSmall ? magnitude::multiplySmall(out, out.first(n), small) : magnitude::multiply(out, out.first(n), x);
+    }
   }
   if (!y.negative) {
     left.setHeader(makeHeader(Type::Integer, static_cast<std::uint16_t>(n), negative));
