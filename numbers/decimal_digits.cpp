@@ -18,6 +18,15 @@ using magnitude::kMaxWords;
 using magnitude::Word;
 using magnitude::WordSpan;
 
+constexpr std::array<char, 200> kDigitPairs = [] {
+  std::array<char, 200> t{};
+  for (unsigned i = 0; i < 100; ++i) {
+    t[2 * i] = char('0' + i / 10);
+    t[2 * i + 1] = char('0' + i % 10);
+  }
+  return t;
+}();
+
 // Decimal conversion by divide and conquer over the powers 10^(g * 2^i), where 10^g is the largest
 // power of ten in one digit: a number below 10^(2k) is split by one long division by 10^k into
 // two halves of k decimal digits each, down to short numbers, which are taken apart one digit
@@ -179,10 +188,14 @@ class DecimalConverter {
     while (size > 0) {
       Digit group = kernel::divDigit<Digit>(work.first(size), work.first(size), kGroup);
       if (work[size - 1] == 0) --size;
-      for (unsigned i = 0; i < kGroupDigits; ++i) {
-        *--end = char('0' + group % 10);
-        group = Digit(group / 10);
+      // Two digits per division, from a table of the pairs 00..99.
+      for (unsigned i = 0; i < kGroupDigits / 2; ++i) {
+        const Digit rest = Digit(group / 100);
+        end -= 2;
+        std::memcpy(end, kDigitPairs.data() + 2 * unsigned(group - rest * 100), 2);
+        group = rest;
       }
+      if constexpr (kGroupDigits % 2 != 0) *--end = char('0' + group);
     }
     assert(end >= out);
     std::memset(out, '0', std::size_t(end - out));
