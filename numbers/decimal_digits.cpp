@@ -55,7 +55,14 @@ class DecimalConverter {
     const std::size_t width = kGroupDigits << level;
     assert(width <= text_.size());
     writeDigits(text_.data(), n, level);
+    // The width is a power-of-two multiple of the group, so up to half of it is leading zeros:
+    // skip them eight at a time (n is not zero, so a nonzero digit stops the scan).
+    constexpr std::uint64_t kEightZeros = 0x3030303030303030ULL;
     std::size_t first = 0;
+    for (std::uint64_t eight; first + 8 <= width; first += 8) {
+      std::memcpy(&eight, text_.data() + first, 8);
+      if (eight != kEightZeros) break;
+    }
     while (text_[first] == '0') ++first;
     const std::size_t count = width - first;
     assert(out.size() >= count);
