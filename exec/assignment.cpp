@@ -41,6 +41,47 @@ bool isOperatorToken(std::uint8_t t) {
   return t == tok::kOr || t == tok::kAnd || (t >= kFirstOperatorToken && t <= kLastOperatorToken);
 }
 
+/// Tokens after an operand that continue the expression (the evaluator's binary operators), and
+/// the first of the constant tokens, which may not follow an expression at all.
+constexpr std::uint8_t kLastExpressionOperator = 0xEF;
+constexpr std::uint8_t kFirstConstantToken = tok::kZero;
+bool continuesExpression(std::uint8_t t) {
+  return t == tok::kOr || t == tok::kAnd || (t >= kFirstOperatorToken && t <= kLastExpressionOperator);
+}
+
+/// `v = w` with w a plain long or full-length variable and nothing after it, as in `A=B` of a
+/// Euclid loop: the value moves from block to block without passing through a slot, with the
+/// errors the evaluation and the store would raise (full calculation stack, a poked header,
+/// Overflow for a long target). Returns false, having changed nothing, for any other form.
+bool copyPlainVariable(Machine& m, std::uint8_t targetCode, std::uint16_t targetSeg, std::uint16_t valuePos) {
+  const std::uint8_t* data = m.data(0);
+  const std::uint8_t code = data[valuePos];
+  if (code != tok::kLongVar && code != tok::kFullVar) return false;
+  const auto next = static_cast<std::uint16_t>(valuePos + 2 + data[valuePos + 1]);
+  const std::uint8_t t = data[next];
+  if (continuesExpression(t) || t >= kFirstConstantToken) return false;
+  const numbers::CalcStack& c = m.calc;
+  m.run.pc = valuePos;
+  if (c.nesting + 1 > numbers::kMaxNesting || c.opDepth >= numbers::kOperatorStackBytes) raise(Msg::CalcStackFull);
+  m.run.pc = next;
+  if (int{c.top} - int{c.slotBytes} < int{c.floor}) raise(Msg::CalcStackFull);
+  const std::uint16_t seg = numbers::loadWord(data + numbers::loadWord(data + valuePos + 2));
+  const std::uint8_t* src = m.mem.at(RealMemory::linear(seg, 0));
+  const std::uint16_t header = numbers::loadWord(src);
+  const std::size_t bytes = 2u * numbers::sizeInWords(header);
+  if (bytes > kParagraphBytes && bytes > m.config.slotBytes()) raise(Msg::SystemError);
+  if (targetCode == tok::kLongVar && numbers::lengthOf(header) > m.settings.wordSetting) raise(Msg::Overflow);
+  std::uint8_t* dst = m.mem.at(RealMemory::linear(targetSeg, 0));
+  if (dst == src) return true;
+  // Blocks are whole paragraphs, so a short value moves as one paragraph.
+  if (bytes <= kParagraphBytes) {
+    std::memcpy(dst, src, kParagraphBytes);
+  } else {
+    numbers::copyBytes(dst, src, bytes);
+  }
+  return true;
+}
+
 }  // namespace
 
 void storeValue(Machine& m, const VarRef& target, std::uint16_t value) {
@@ -67,6 +108,7 @@ void execAssign(Machine& m) {
   const auto after = static_cast<std::uint16_t>(pos + 2 + data[pos + 1]);
   if ((code == tok::kLongVar || code == tok::kFullVar) && data[after] == tok::kEq) [[likely]] {
     const std::uint16_t seg = numbers::loadWord(data + numbers::loadWord(data + pos + 2));
+    if (copyPlainVariable(m, code, seg, static_cast<std::uint16_t>(after + 1))) return;
     m.run.pc = static_cast<std::uint16_t>(after + 1);
     numbers::evaluate(m);
     const std::uint8_t* src = data + m.calc.top;

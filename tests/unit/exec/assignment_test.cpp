@@ -48,6 +48,13 @@ constexpr StatementCase kStoreRule[] = {
     {"word -4", "a#=2^64", kNone, "a#=2^64", 1},
     {"word -4: dim b(2)", "b(2)=2^64", Msg::Overflow, "b(2)", 0},
     {"dim b%(2)", "b%(1)=-300", kNone, "b%(1)", -300},
+    // One variable to another moves the value without a slot; the same rules hold.
+    {"word -4: a=7: b#=2^64", "a=b#", Msg::Overflow, "a", 7},
+    {"word -4: a=7: b#=-2^63", "a=b#", kNone, "a=-2^63", 1},
+    {"a=7: b=-3^200", "a=b", kNone, "a=-3^200", 1},
+    {"a=7: b=-3", "a=b", kNone, "a", -3},
+    {"a=7", "a=a", kNone, "a", 7},
+    {"a=7: b=3", "a=b:b=a+1", kNone, "a*10+b", 34},
 };
 
 TEST_F(Statements, StoreRule) {
