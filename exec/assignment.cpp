@@ -1,10 +1,12 @@
 #include "exec/assignment.h"
 
+#include <bit>
 #include <cstring>
 
 #include "numbers/byte_copy.h"
 #include "numbers/calc_stack.h"
 #include "numbers/evaluator.h"
+#include "numbers/integer_ops.h"
 #include "numbers/operators.h"
 #include "numbers/value.h"
 #include "shell/machine.h"
@@ -82,6 +84,63 @@ bool copyPlainVariable(Machine& m, std::uint8_t targetCode, std::uint16_t target
   return true;
 }
 
+/// Reads a plain long or full-length variable or a literal of at most one word at `pos` as an
+/// integer of at most three words; false for any other operand or value.
+bool readSmallOperand(Machine& m, std::uint16_t& pos, std::int64_t& value) {
+  const std::uint8_t* data = m.data(0);
+  const std::uint8_t code = data[pos];
+  if (code == tok::kLongVar || code == tok::kFullVar) {
+    const std::uint16_t seg = numbers::loadWord(data + numbers::loadWord(data + pos + 2));
+    const numbers::ConstValueRef v(m.mem.at(RealMemory::linear(seg, 0)));
+    if (!numbers::bothAddableIntegers(v.header(), numbers::kZeroHeader)) return false;
+    value = numbers::smallIntegerValue(v);
+    pos = static_cast<std::uint16_t>(pos + 2 + data[pos + 1]);
+    return true;
+  }
+  if (code == tok::kWordInt) {
+    value = numbers::loadWord(data + pos + 1);
+    pos = static_cast<std::uint16_t>(pos + 3);
+    return true;
+  }
+  if (code == tok::kZero) {
+    value = 0;
+    pos = static_cast<std::uint16_t>(pos + 1);
+    return true;
+  }
+  return false;
+}
+
+/// `v = a + b` or `v = a - b`, the counting statement of loops, with a and b plain variables or
+/// one-word literals holding integers of up to three words and nothing after them: the sum is
+/// written straight into the target's block. Returns false, having changed nothing, for any other
+/// form, and wherever the general path could raise an error (a full calculation stack, a result
+/// too long for a long target), so that the errors stay the general path's.
+bool assignSmallSum(Machine& m, std::uint8_t targetCode, std::uint16_t targetSeg, std::uint16_t valuePos) {
+  const numbers::CalcStack& c = m.calc;
+  if (c.nesting + 1 > numbers::kMaxNesting || c.opDepth + 2 >= numbers::kOperatorStackBytes ||
+      int{c.top} - 2 * int{c.slotBytes} < int{c.floor}) {
+    return false;
+  }
+  std::uint16_t pos = valuePos;
+  std::int64_t a = 0;
+  std::int64_t b = 0;
+  if (!readSmallOperand(m, pos, a)) return false;
+  const std::uint8_t op = *m.data(pos);
+  if (op != tok::kPlus && op != tok::kMinus) return false;
+  ++pos;
+  if (!readSmallOperand(m, pos, b)) return false;
+  const std::uint8_t end = *m.data(pos);
+  if (end != tok::kColon && end != text::kCR) return false;
+  const std::int64_t sum = op == tok::kPlus ? a + b : a - b;
+  const std::uint64_t magnitude = sum < 0 ? static_cast<std::uint64_t>(-sum) : static_cast<std::uint64_t>(sum);
+  const auto words = static_cast<std::uint16_t>((std::bit_width(magnitude) + 15) / 16);
+  if (targetCode == tok::kLongVar && words > m.settings.wordSetting) return false;
+  // A block is at least one paragraph, room for the header and four words.
+  numbers::storeSmallInteger(numbers::ValueRef(m.mem.at(RealMemory::linear(targetSeg, 0))), sum);
+  m.run.pc = pos;
+  return true;
+}
+
 }  // namespace
 
 void storeValue(Machine& m, const VarRef& target, std::uint16_t value) {
@@ -109,6 +168,7 @@ void execAssign(Machine& m) {
   if ((code == tok::kLongVar || code == tok::kFullVar) && data[after] == tok::kEq) [[likely]] {
     const std::uint16_t seg = numbers::loadWord(data + numbers::loadWord(data + pos + 2));
     if (copyPlainVariable(m, code, seg, static_cast<std::uint16_t>(after + 1))) return;
+    if (assignSmallSum(m, code, seg, static_cast<std::uint16_t>(after + 1))) return;
     m.run.pc = static_cast<std::uint16_t>(after + 1);
     numbers::evaluate(m);
     const std::uint8_t* src = data + m.calc.top;
