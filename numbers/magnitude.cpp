@@ -342,7 +342,45 @@ std::size_t multiplySmall(WordSpan out, ConstWordSpan a, std::uint64_t w) {
   std::uint64_t carry = 0;
   const Word* src = a.data();
   Word* dst = out.data();
-  for (std::size_t i = 0; i < full; ++i) {
+  std::size_t i = 0;
+#if defined(__x86_64__)
+  // Four 64-bit digits a step: the four products are independent, and their halves are summed in
+  // one add-with-carry chain, so the carry costs one instruction per digit instead of a chain of
+  // two. Written out, as compilers break such chains up and spill the double-width products. All
+  // four digits are read before any is written, so out may be a.
+  for (; i + 4 <= full; i += 4) {
+    std::uint64_t r0, r1, r2, h0, h1, h2;
+    asm("movq %[w], %%rax\n\t"
+        "mulq 0(%[s])\n\t"
+        "movq %%rax, %[r0]\n\t"
+        "movq %%rdx, %[h0]\n\t"
+        "movq %[w], %%rax\n\t"
+        "mulq 8(%[s])\n\t"
+        "movq %%rax, %[r1]\n\t"
+        "movq %%rdx, %[h1]\n\t"
+        "movq %[w], %%rax\n\t"
+        "mulq 16(%[s])\n\t"
+        "movq %%rax, %[r2]\n\t"
+        "movq %%rdx, %[h2]\n\t"
+        "movq %[w], %%rax\n\t"
+        "mulq 24(%[s])\n\t"
+        "addq %[c], %[r0]\n\t"
+        "adcq %[h0], %[r1]\n\t"
+        "adcq %[h1], %[r2]\n\t"
+        "adcq %[h2], %%rax\n\t"
+        "adcq $0, %%rdx\n\t"  // no overflow: a high half is at most 2^64 - 2
+        "movq %[r0], 0(%[d])\n\t"
+        "movq %[r1], 8(%[d])\n\t"
+        "movq %[r2], 16(%[d])\n\t"
+        "movq %%rax, 24(%[d])\n\t"
+        "movq %%rdx, %[c]"
+        : [r0] "=&r"(r0), [r1] "=&r"(r1), [r2] "=&r"(r2), [h0] "=&r"(h0), [h1] "=&r"(h1), [h2] "=&r"(h2),
+          [c] "+r"(carry)
+        : [s] "r"(src + 4 * i), [d] "r"(dst + 4 * i), [w] "r"(w)
+        : "rax", "rdx", "cc", "memory");
+  }
+#endif
+  for (; i < full; ++i) {
     std::uint64_t x;
     std::memcpy(&x, src + 4 * i, sizeof x);
     const unsigned __int128 p = static_cast<unsigned __int128>(x) * w;
