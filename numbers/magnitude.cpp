@@ -158,11 +158,12 @@ struct Instance {
   /// d plus one, which is never too large and at most two too small; n - q * d is formed in one
   /// pass and the few missing subtractions of d follow. No normalising shifts are needed.
   static DivisionLengths divideShortQuotient(WordSpan q, WordSpan r, ConstSpan x, ConstSpan y) {
+    using Wide = kernel::Wide<Digit>;
+    constexpr unsigned kBits = kernel::kDigitBits<Digit>;
     auto& w = work<Digit>();
-    const std::size_t s = bitLength(y) - kernel::kDigitBits<Digit>;
-    const kernel::Wide<Digit> nTop = (kernel::Wide<Digit>(bitsAt(x, s + kernel::kDigitBits<Digit>)) << kernel::kDigitBits<Digit>) |
-                             bitsAt(x, s);
-    const kernel::Wide<Digit> dTop = kernel::Wide<Digit>(bitsAt(y, s)) + 1;
+    const std::size_t s = bitLength(y) - kBits;
+    const Wide nTop = (Wide(bitsAt(x, s + kBits)) << kBits) | bitsAt(x, s);
+    const Wide dTop = Wide(bitsAt(y, s)) + 1;
     Digit quotient = Digit(nTop / dTop);
     // The remainder is worked on in the dividend's copy (x lies in w.a).
     assert(x.data() == w.a);
