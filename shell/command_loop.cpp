@@ -93,8 +93,11 @@ bool reportError(Machine& m, const BasicError& error) {
     const std::uint16_t pc = m.run.pc;
     const bool inProgram = !coding && exec::inProgramText(m, pc);
     // A light error keeps the run state, but not what the failed statement left pushed.
-    if (light) numbers::restoreCalcStack(m, m.calc.lineStart);
-    if (!light) exec::resetRunStateKeepHandler(m);
+    if (light) {
+      numbers::restoreCalcStack(m, m.calc.lineStart);
+    } else {
+      exec::resetRunStateKeepHandler(m);
+    }
     m.console->flush();
     m.outputMask = exec::kChannelScreen;
     if (m.run.errorHandler != 0 && inProgram) {
@@ -110,6 +113,7 @@ bool reportError(Machine& m, const BasicError& error) {
     if (inProgram) {
       exec::putString(m, " in ");
       m.run.errorLine = exec::lineNumberAt(m, pc);
+      m.store.currentLine = m.run.errorLine;  // the line `edit` offers
       exec::putDecimal(m, m.run.errorLine);
     }
     exec::putSpace(m);
