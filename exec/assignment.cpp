@@ -34,22 +34,8 @@ std::uint16_t shortWord(numbers::ConstValueRef v) {
   return static_cast<std::uint16_t>(magnitude | (header & numbers::kSignBit));
 }
 
-/// The token range that the evaluator takes as binary operators, besides `or` and `and`.
-constexpr std::uint8_t kFirstOperatorToken = 0xD0;
-constexpr std::uint8_t kLastOperatorToken = tok::kCaret;
-
-/// Binary operator tokens that may stand before `=` in a compound assignment.
-bool isOperatorToken(std::uint8_t t) {
-  return t == tok::kOr || t == tok::kAnd || (t >= kFirstOperatorToken && t <= kLastOperatorToken);
-}
-
-/// Tokens after an operand that continue the expression (the evaluator's binary operators), and
-/// the first of the constant tokens, which may not follow an expression at all.
-constexpr std::uint8_t kLastExpressionOperator = 0xEF;
-constexpr std::uint8_t kFirstConstantToken = tok::kZero;
-bool continuesExpression(std::uint8_t t) {
-  return t == tok::kOr || t == tok::kAnd || (t >= kFirstOperatorToken && t <= kLastExpressionOperator);
-}
+using numbers::isOperatorToken;
+using numbers::kFirstConstantToken;
 
 /// `v = w` with w a plain long or full-length variable and nothing after it, as in `A=B` of a
 /// Euclid loop: the value moves from block to block without passing through a slot, with the
@@ -61,7 +47,7 @@ bool copyPlainVariable(Machine& m, std::uint8_t targetCode, std::uint16_t target
   if (code != tok::kLongVar && code != tok::kFullVar) return false;
   const auto next = static_cast<std::uint16_t>(valuePos + 2 + data[valuePos + 1]);
   const std::uint8_t t = data[next];
-  if (continuesExpression(t) || t >= kFirstConstantToken) return false;
+  if (isOperatorToken(t) || t >= kFirstConstantToken) return false;
   const numbers::CalcStack& c = m.calc;
   m.run.pc = valuePos;
   if (c.nesting + 1 > numbers::kMaxNesting || c.opDepth >= numbers::kOperatorStackBytes) raise(Msg::CalcStackFull);

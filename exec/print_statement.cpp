@@ -13,7 +13,7 @@ namespace {
 namespace tok = text::tok;
 constexpr std::uint8_t kTab = 9;
 constexpr std::uint8_t kAfterReferences = tok::kFullArray + 1;
-constexpr std::uint8_t kFirstConstantToken = tok::kZero;
+using numbers::kFirstConstantToken;
 constexpr std::uint8_t kHash = '#';
 
 /// Tokens that can begin a print item's expression: characters, table C functions and variable

@@ -18,16 +18,9 @@ namespace tok = text::tok;
 constexpr std::uint8_t kGeneralSentinel = 0;
 constexpr std::uint8_t kParenSentinel = 1;
 constexpr std::uint8_t kUnaryMinus = 0xDC;
-constexpr std::uint8_t kFirstOperatorRange = 0xD0;
-constexpr std::uint8_t kLastOperatorRange = 0xEF;
-constexpr std::uint8_t kFirstConstantToken = 0xF0;
 constexpr std::uint8_t kCloseParen = ')';
 // An operator applies the pending ones that bind more tightly: those above its token minus this.
 constexpr int kLevelSpan = 6;
-
-constexpr bool isOperatorToken(std::uint8_t t) {
-  return t == tok::kOr || t == tok::kAnd || (t >= kFirstOperatorRange && t <= kLastOperatorRange);
-}
 
 std::uint8_t peek(Machine& m) { return *m.data(m.run.pc); }
 

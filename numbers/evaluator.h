@@ -5,11 +5,22 @@
 #include <cstdint>
 #include <optional>
 
+#include "text/code.h"
+
 namespace kestra {
 struct Machine;
 }
 
 namespace kestra::numbers {
+
+/// Tokens the evaluator takes as binary operators after an operand: `or`, `and` and the range of
+/// table B operators (0xD0..0xEF). The constant tokens from 0xF0 may not follow an operand at all.
+constexpr std::uint8_t kFirstOperatorToken = 0xD0;
+constexpr std::uint8_t kLastOperatorToken = text::tok::kCaret;
+constexpr std::uint8_t kFirstConstantToken = text::tok::kZero;
+constexpr bool isOperatorToken(std::uint8_t t) {
+  return t == text::tok::kOr || t == text::tok::kAnd || (t >= kFirstOperatorToken && t <= kLastOperatorToken);
+}
 
 /// Evaluates the expression at m.run.pc up to the first token that is neither an operator nor
 /// part of an operand; that token is not consumed. Pushes one value. Raises Msg::SyntaxError,
