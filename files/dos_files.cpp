@@ -1,0 +1,44 @@
+#include "files/dos_files.h"
+
+#include "files/host_path.h"
+#include "platform/host_directory.h"
+#include "shell/messages.h"
+
+namespace kestra::files {
+
+HostFile openDosFile(std::string_view dosName, HostFile::Access access, HostError& error) {
+  const HostPath p = resolveDosName(dosName);
+  if (p.error != HostError::None || !p.exists) {
+    error = p.error != HostError::None ? p.error : HostError::NotFound;
+    return HostFile();
+  }
+  return HostFile::open(p.path, access, error);
+}
+
+HostFile createDosFile(std::string_view dosName, HostError& error) {
+  const HostPath p = resolveDosName(dosName);
+  if (p.error != HostError::None || p.exists) {
+    error = p.error != HostError::None ? p.error : HostError::AlreadyExists;
+    return HostFile();
+  }
+  return HostFile::create(p.path, error);
+}
+
+void probeWriteProtection(std::string_view dosName) {
+  const HostPath p = resolveDosName(dosName);
+  if (p.error != HostError::None) return;
+  if (platform::writeProtected(p.path)) raise(Msg::WriteProtected);
+}
+
+platform::AtomicFile beginReplacing(std::string_view dosName, HostError& error) {
+  const HostPath p = resolveDosName(dosName);
+  if (p.error != HostError::None) {
+    error = p.error;
+    return platform::AtomicFile();
+  }
+  return platform::AtomicFile::begin(p.path, error);
+}
+
+bool dosFileExists(std::string_view dosName) { return resolveDosName(dosName).exists; }
+
+}  // namespace kestra::files
