@@ -1,7 +1,10 @@
 // The built-in functions as expression operands: one handler per token of table C (behind 0x80)
 // and table D (behind 0xB2). A handler is entered with m.run.pc just after the keyword (whose
-// spelling includes its `(` where it takes arguments), reads its arguments with the evaluator's
-// entry points and leaves exactly one value pushed.
+// spelling includes its `(` where it takes arguments), reads its arguments with the readers of
+// functions/arguments.h and leaves exactly one value pushed, pc after its closing parenthesis.
+//
+// Only the types and the table's name live here, so that the evaluator can dispatch through it;
+// the table itself is defined with the handlers (functions/function_table.cpp).
 #pragma once
 #include <array>
 #include <cstdint>

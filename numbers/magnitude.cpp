@@ -107,6 +107,18 @@ struct Instance {
     return storeLimited(out, r);
   }
 
+  /// The product of operands whose sizes sum to at most kMaxWords, without the word limit.
+  static std::size_t multiplyFull(WordSpan out, ConstWordSpan a, ConstWordSpan b) {
+    if (a.empty() || b.empty()) return 0;
+    assert(a.size() + b.size() <= kMaxWords);
+    auto& w = work<Digit>();
+    ConstSpan x = load(a, w.a);
+    ConstSpan y = load(b, w.b);
+    Span r(w.r, x.size() + y.size());
+    kernel::mul<Digit>(r, x, y, Span(w.scratch));
+    return store(out, r, wordLength(r));
+  }
+
   static std::size_t square(WordSpan out, ConstWordSpan a) {
     if (a.empty()) return 0;
     if (2 * a.size() > gLimit + 1) overflow();
@@ -230,6 +242,7 @@ struct Table {
   std::size_t (*add)(WordSpan, ConstWordSpan, ConstWordSpan);
   std::size_t (*subtract)(WordSpan, ConstWordSpan, ConstWordSpan);
   std::size_t (*multiply)(WordSpan, ConstWordSpan, ConstWordSpan);
+  std::size_t (*multiplyFull)(WordSpan, ConstWordSpan, ConstWordSpan);
   std::size_t (*square)(WordSpan, ConstWordSpan);
   DivisionLengths (*divide)(WordSpan, WordSpan, ConstWordSpan, ConstWordSpan);
   std::size_t (*addWord)(WordSpan, ConstWordSpan, Word);
@@ -247,8 +260,9 @@ template <class Digit, class LongDigit>
 constexpr Table makeTable() {
   using I = Instance<Digit>;
   using L = Instance<LongDigit>;
-  return {kernel::kDigitBits<Digit>, &I::add,          &I::subtract,     &L::multiply,     &L::square,
-          &L::divide,                &I::addWord,      &I::subtractWord, &I::multiplyWord, &I::divideWord};
+  return {kernel::kDigitBits<Digit>, &I::add,         &I::subtract,     &L::multiply,     &L::multiplyFull,
+          &L::square,                &L::divide,       &I::addWord,      &I::subtractWord, &I::multiplyWord,
+          &I::divideWord};
 }
 
 constexpr Table kTable16 = makeTable<std::uint16_t, std::uint16_t>();
@@ -288,6 +302,8 @@ Difference difference(WordSpan out, ConstWordSpan a, ConstWordSpan b) {
 }
 
 std::size_t multiply(WordSpan out, ConstWordSpan a, ConstWordSpan b) { return gTable->multiply(out, a, b); }
+
+std::size_t multiplyFull(WordSpan out, ConstWordSpan a, ConstWordSpan b) { return gTable->multiplyFull(out, a, b); }
 
 std::size_t square(WordSpan out, ConstWordSpan a) { return gTable->square(out, a); }
 

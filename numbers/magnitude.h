@@ -58,6 +58,9 @@ Difference difference(WordSpan out, ConstWordSpan a, ConstWordSpan b);
 
 /// out := a * b. Raises Msg::Overflow when the exact product needs more than wordLimit() words.
 std::size_t multiply(WordSpan out, ConstWordSpan a, ConstWordSpan b);
+/// out := a * b whatever its length: for intermediate products (a modular product before its
+/// reduction). a.size() + b.size() <= kMaxWords; `out` needs that many words.
+std::size_t multiplyFull(WordSpan out, ConstWordSpan a, ConstWordSpan b);
 /// out := a * a. Raises Msg::Overflow when the square needs more than wordLimit() words.
 std::size_t square(WordSpan out, ConstWordSpan a);
 

@@ -22,4 +22,10 @@ inline magnitude::WordSpan wordsFor(ValueRef v, std::size_t capacity) {
   return {reinterpret_cast<std::uint16_t*>(v.payload()), capacity};
 }
 
+/// Sets the header of a value whose magnitude words were written in place by the kernel: the
+/// integer 0 for length 0, else `type` with the length and sign.
+inline void setMagnitudeHeader(ValueRef v, std::size_t length, bool negative, Type type = Type::Integer) {
+  v.setHeader(length == 0 ? kZeroHeader : makeHeader(type, static_cast<std::uint16_t>(length), negative));
+}
+
 }  // namespace kestra::numbers

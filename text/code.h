@@ -157,6 +157,26 @@ constexpr std::uint8_t kOrBlock = 0xE8;   // or{ : a slot follows
 constexpr std::uint8_t kConsole = 0xAE;
 constexpr std::uint8_t kFirstFunction = 0xB0;  // 0x80..0xAF are commands
 constexpr std::uint8_t kPi = 0xCD;
+// Number-theory functions.
+constexpr std::uint8_t kRandomize = 0xA8;  // a command
+constexpr std::uint8_t kIrnd = 0xB2;
+constexpr std::uint8_t kCombi = 0xB8;
+constexpr std::uint8_t kBit = 0xC3;
+constexpr std::uint8_t kGcd = 0xC4;
+constexpr std::uint8_t kIsqrt = 0xC6;
+constexpr std::uint8_t kKro = 0xC8;
+constexpr std::uint8_t kPrm = 0xCE;
+constexpr std::uint8_t kMoeb = 0xCF;
+constexpr std::uint8_t kEul = 0xD0;
+constexpr std::uint8_t kPrmdiv = 0xD1;
+constexpr std::uint8_t kModpow = 0xDA;
+constexpr std::uint8_t kModinv = 0xDB;
+constexpr std::uint8_t kNxtprm = 0xDE;
+constexpr std::uint8_t kSft = 0xE1;
+constexpr std::uint8_t kOdd = 0xE5;
+constexpr std::uint8_t kEven = 0xE6;
+constexpr std::uint8_t kFactorial = 0xE9;  // !(
+constexpr std::uint8_t kRnd = 0xEA;
 }  // namespace tokc
 
 /// Table D tokens (coded behind tok::kTableD).
@@ -173,6 +193,16 @@ constexpr std::uint8_t kGcolor = 0x8A;
 constexpr std::uint8_t kPause = 0x93;
 constexpr std::uint8_t kFirstFunction = 0xC0;  // 0x80..0x94 are statements
 constexpr std::uint8_t kSchool = 0x94;
+// Number-theory functions.
+constexpr std::uint8_t kLcm = 0xE3;
+constexpr std::uint8_t kModsqrt = 0xE5;
+constexpr std::uint8_t kBitor = 0xE8;
+constexpr std::uint8_t kBitand = 0xE9;
+constexpr std::uint8_t kBitxor = 0xEA;
+constexpr std::uint8_t kBitset = 0xEB;
+constexpr std::uint8_t kBitreset = 0xEC;
+constexpr std::uint8_t kBitreverse = 0xED;
+constexpr std::uint8_t kBitcount = 0xEE;
 }  // namespace tokd
 
 }  // namespace kestra::text

@@ -1,0 +1,43 @@
+// The argument readers every built-in function shares. A function keyword includes its `(`, so a
+// handler starts on its first argument; earlier arguments end at a comma, the last one at the
+// function's own `)`. A missing comma or closing parenthesis is "Syntax error". Each reader leaves
+// pc behind what it consumed.
+#pragma once
+#include <cstdint>
+
+#include "numbers/value.h"
+
+namespace kestra {
+struct Machine;
+}
+
+namespace kestra::functions {
+
+/// Consumes the comma at pc. Raises Msg::SyntaxError when something else stands there.
+void expectComma(Machine& m);
+/// Consumes the closing parenthesis at pc. Raises Msg::SyntaxError when something else stands there.
+void expectCloseParen(Machine& m);
+
+/// Pushes an argument that a comma must follow, and consumes the comma (Msg::SyntaxError).
+void readArgument(Machine& m);
+/// Pushes the last argument and consumes the `)` after it (Msg::SyntaxError).
+void readLastArgument(Machine& m);
+/// Pushes the next argument of a list of any length and consumes what ends it: true after a
+/// comma (more arguments follow), false after the closing parenthesis. Anything else raises
+/// Msg::SyntaxError.
+bool readListArgument(Machine& m);
+
+/// Reads an argument as readArgument (or readLastArgument when `last`), drops it and returns its
+/// value, which must be zero or a positive one-word integer; Msg::IllegalParameter otherwise.
+std::uint16_t readWordArgument(Machine& m, bool last);
+
+/// Raises Msg::IllegalParameter unless `v` is an integer (of either sign).
+void requireInteger(numbers::ConstValueRef v);
+
+/// The `index`-th (0: the first, deepest) of the `count` arguments on top of the stack.
+numbers::ValueRef argumentAt(Machine& m, unsigned count, unsigned index);
+/// Drops all but the first of the `count` arguments on top; the first becomes the top, where a
+/// function leaves its result. The dropped values stay readable until the next push.
+void keepFirstArgument(Machine& m, unsigned count);
+
+}  // namespace kestra::functions

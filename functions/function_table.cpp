@@ -1,0 +1,29 @@
+// The function table: every built-in function keyword with its handler.
+#include "numbers/function_table.h"
+
+#include "functions/number_theory.h"
+#include "text/code.h"
+
+namespace kestra::numbers {
+namespace {
+
+namespace tokc = text::tokc;
+namespace tokd = text::tokd;
+
+constexpr FunctionTables makeFunctionTables() {
+  FunctionTables t{};
+  auto& c = t.tableC;
+  auto& d = t.tableD;
+  // Number theory.
+  c[tokc::kGcd] = &functions::execGcd;
+  d[tokd::kLcm] = &functions::execLcm;
+  c[tokc::kOdd] = &functions::execOdd;
+  c[tokc::kEven] = &functions::execEven;
+  return t;
+}
+
+}  // namespace
+
+constinit const FunctionTables kFunctions = makeFunctionTables();
+
+}  // namespace kestra::numbers

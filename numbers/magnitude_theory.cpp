@@ -1,0 +1,81 @@
+#include "numbers/magnitude_theory.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cassert>
+
+namespace kestra::numbers::magnitude {
+namespace {
+
+using Buffer = std::array<Word, 2 * kMaxWords + 2>;
+
+std::size_t copyTo(WordSpan out, ConstWordSpan a) {
+  std::copy(a.begin(), a.end(), out.begin());
+  return a.size();
+}
+
+}  // namespace
+
+std::size_t gcd(WordSpan out, ConstWordSpan a, ConstWordSpan b) {
+  static Buffer x, y, q;
+  std::size_t nx = copyTo(x, a);
+  std::size_t ny = copyTo(y, b);
+  // Euclid: (x, y) <- (y, x mod y) until y is 0.
+  while (ny > 0) {
+    const auto d = divide(q, x, ConstWordSpan(x.data(), nx), ConstWordSpan(y.data(), ny));
+    std::swap(x, y);
+    nx = ny;
+    ny = d.remainder;
+  }
+  return copyTo(out, ConstWordSpan(x.data(), nx));
+}
+
+RootLengths squareRoot(WordSpan root, WordSpan rem, ConstWordSpan a) {
+  static Buffer y, t, q, r;
+  if (a.empty()) return {0, 0};
+  // Newton's iteration from above: y <- (a / y + y) / 2 while it decreases. The start 2^ceil(bits/2)
+  // is at least sqrt(a).
+  const std::size_t bits = 16 * a.size() - std::countl_zero(a.back());
+  const std::size_t startBits = (bits + 1) / 2;
+  std::fill(y.begin(), y.begin() + static_cast<std::ptrdiff_t>(startBits / 16 + 1), Word(0));
+  y[startBits / 16] = Word(1u << (startBits % 16));
+  std::size_t ny = startBits / 16 + 1;
+  for (;;) {
+    const auto d = divide(q, r, a, ConstWordSpan(y.data(), ny));
+    std::size_t nt = add(t, ConstWordSpan(q.data(), d.quotient), ConstWordSpan(y.data(), ny));
+    nt = shiftDownBits(t, ConstWordSpan(t.data(), nt), 1);
+    if (compare(ConstWordSpan(t.data(), nt), ConstWordSpan(y.data(), ny)) >= 0) break;
+    std::copy(t.begin(), t.begin() + static_cast<std::ptrdiff_t>(nt), y.begin());
+    ny = nt;
+  }
+  const std::size_t nr = copyTo(root, ConstWordSpan(y.data(), ny));
+  const std::size_t ns = square(t, ConstWordSpan(y.data(), ny));
+  const std::size_t nrem = subtract(rem, a, ConstWordSpan(t.data(), ns));
+  return {nr, nrem};
+}
+
+std::size_t multiplyModulo(WordSpan out, ConstWordSpan a, ConstWordSpan b, ConstWordSpan modulus) {
+  static Buffer p, q;
+  const std::size_t np = multiplyFull(p, a, b);
+  return divide(q, out, ConstWordSpan(p.data(), np), modulus).remainder;
+}
+
+std::size_t powerModulo(WordSpan out, ConstWordSpan base, ConstWordSpan exponent, ConstWordSpan modulus) {
+  static Buffer x, b;
+  assert(compare(base, modulus) < 0);
+  const Word one = 1;
+  if (modulus.size() == 1 && modulus[0] == 1) return 0;
+  std::size_t nb = copyTo(b, base);
+  std::size_t nx = copyTo(x, ConstWordSpan(&one, 1));
+  const std::size_t bits = exponent.empty() ? 0 : 16 * exponent.size() - std::countl_zero(exponent.back());
+  for (std::size_t i = bits; i-- > 0;) {
+    nx = multiplyModulo(x, ConstWordSpan(x.data(), nx), ConstWordSpan(x.data(), nx), modulus);
+    if ((exponent[i / 16] >> (i % 16)) & 1) {
+      nx = multiplyModulo(x, ConstWordSpan(x.data(), nx), ConstWordSpan(b.data(), nb), modulus);
+    }
+  }
+  return copyTo(out, ConstWordSpan(x.data(), nx));
+}
+
+}  // namespace kestra::numbers::magnitude
