@@ -170,13 +170,16 @@ bool execRun(Machine& m) {
   RunState& r = m.run;
   const bool fromDirect = !inProgramText(m, r.pc);
   r.directExecution = false;
-  if (!atStatementEnd(m)) raise(Msg::SyntaxError);  // `run` with a file name: program files
+  if (!atStatementEnd(m)) raise(Msg::SyntaxError);  // a file name is taken by files::execRunFile
+  if (!fromDirect || r.nesting != 0 || r.stepPrompts >= kMaxStepPrompts) raise(Msg::CannotDo);
+  return startProgram(m);
+}
+
+bool startProgram(Machine& m) {
   if (m.dataWord(m.layout.textStart) == 0) {
-    // An empty program offers a program file to load instead; until files exist it just ends.
-    r.exit = ExitKind::Prompt;
+    m.run.exit = ExitKind::Prompt;
     return false;
   }
-  if (!fromDirect || r.nesting != 0 || r.stepPrompts >= kMaxStepPrompts) raise(Msg::CannotDo);
   text::invalidateLabelTable(m);
   text::buildLabelTable(m);
   text::clearSlots(m);

@@ -14,6 +14,10 @@ namespace kestra::exec {
 /// `run` without a file: resets and links the program and runs it from its first line.
 /// Raises "Cannot do" inside a program.
 bool execRun(Machine& m);
+/// Starts the program from its first line: rebuilds the label table, clears slots and cached
+/// references, resets the run state and the variables, links. An empty program returns to the
+/// prompt. The caller has closed the files.
+bool startProgram(Machine& m);
 /// `stop`: records the continuation after the token and prints "Break" (" in " N in a program).
 bool execStop(Machine& m);
 /// `cont`: resumes a stopped program. Raises "Cannot do" without a continuation.

@@ -7,6 +7,7 @@
 #include "exec/print_statement.h"
 #include "exec/run_control.h"
 #include "exec/simple_statements.h"
+#include "files/program_commands.h"
 #include "shell/machine.h"
 #include "shell/messages.h"
 #include "shell/system_command.h"
@@ -103,7 +104,11 @@ constexpr StatementTables makeStatementTables() {
   c[tokc::kLxref] = goOn<text::execLxref>;
   c[tokc::kAuto] = text::execAuto;
   c[tokc::kSystem] = goOn<execSystem>;
-  c[tokc::kRun] = execRun;
+  c[tokc::kRun] = files::execRunFile;
+  c[tokc::kSave] = files::execSave;
+  c[tokc::kAsave] = files::execAsave;
+  c[tokc::kLoad] = files::execLoad;
+  c[tokc::kAppend] = files::execAppend;
   c[tokc::kTron] = goOn<execTron>;
   c[tokc::kTroff] = goOn<execTroff>;
   c[tokc::kCont] = execCont;

@@ -35,11 +35,6 @@ constexpr bool hasSlot(std::uint8_t b) {
   }
 }
 
-// Tokens after which a line number is a jump or data target.
-constexpr bool takesLineReference(std::uint8_t b) {
-  return b == tok::kGoto || b == tok::kGosub || b == tok::kThen || b == tok::kElse || b == tok::kRestore;
-}
-
 }  // namespace
 
 void undoResolvedReferences(Machine& m) {

@@ -120,6 +120,11 @@ constexpr std::uint8_t kQuote = 0x22;
 constexpr std::uint8_t kFractionMark = 0x2E;  // `.`
 }  // namespace tok
 
+/// True for the tokens after which a number is a line reference (`restore #` excepted).
+constexpr bool takesLineReference(std::uint8_t b) {
+  return b == tok::kGoto || b == tok::kGosub || b == tok::kThen || b == tok::kElse || b == tok::kRestore;
+}
+
 /// Table C tokens (coded behind tok::kTableC).
 namespace tokc {
 constexpr std::uint8_t kList = 0x80;

@@ -1,0 +1,11 @@
+#include "files/open_files.h"
+
+#include "shell/machine.h"
+
+namespace kestra::files {
+
+void closeDataFiles(Machine& m) { (void)m; }
+
+void closeAllFiles(Machine& m) { closeDataFiles(m); }
+
+}  // namespace kestra::files
