@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "ems/ema_reference.h"
+#include "exec/ema_statements.h"
 #include "numbers/calc_stack.h"
 #include "numbers/evaluator.h"
 #include "shell/machine.h"
@@ -37,15 +39,6 @@ void requireNoRoutine(const Machine& m) {
   if (m.run.routineDepth != 0) raise(Msg::CannotDo);
 }
 
-/// Reads the array reference at m.run.pc and returns its value-field address.
-std::uint16_t arrayReference(Machine& m, std::uint8_t& code) {
-  const std::uint8_t* ref = m.data(m.run.pc);
-  code = ref[0];
-  if (!isReferenceCode(code) || !isArrayCode(code)) raise(Msg::SyntaxError);
-  m.run.pc = static_cast<std::uint16_t>(m.run.pc + 2 + ref[1]);
-  return numbers::loadWord(ref + 2);
-}
-
 /// True when a `,` follows (and is consumed).
 bool takeComma(Machine& m) {
   if (*m.data(m.run.pc) != tok::kComma) return false;
@@ -54,6 +47,14 @@ bool takeComma(Machine& m) {
 }
 
 }  // namespace
+
+std::uint16_t arrayReference(Machine& m, std::uint8_t& code) {
+  const std::uint8_t* ref = m.data(m.run.pc);
+  code = ref[0];
+  if (!isReferenceCode(code) || !isArrayCode(code)) raise(Msg::SyntaxError);
+  m.run.pc = static_cast<std::uint16_t>(m.run.pc + 2 + ref[1]);
+  return numbers::loadWord(ref + 2);
+}
 
 std::uint32_t arrayBlockParagraphs(std::uint64_t totalWords) {
   const std::uint64_t paragraphs = totalWords / 8 + 3;
@@ -155,7 +156,11 @@ void dimensionArray(Machine& m) {
 void execDim(Machine& m) {
   requireNoRoutine(m);
   do {
-    dimensionArray(m);
+    if (ems::atEmaToken(m)) {
+      dimensionEma(m);
+    } else {
+      dimensionArray(m);
+    }
   } while (takeComma(m));
 }
 

@@ -23,6 +23,10 @@ void execErase(Machine& m);
 /// the routine check; used by `dim` and by `dim` in a routine header. Errors as execDim.
 void dimensionArray(Machine& m);
 
+/// Reads the array reference at m.run.pc (a linked short, long or full-length array; else
+/// Msg::SyntaxError), sets `code` to its type byte and returns its value-field address.
+std::uint16_t arrayReference(Machine& m, std::uint8_t& code);
+
 /// Paragraphs of an array block with `totalWords` element words: floor(total / 8) + 3.
 std::uint32_t arrayBlockParagraphs(std::uint64_t totalWords);
 /// Words of one element of an array of the class.

@@ -96,6 +96,15 @@ bool stopAt(Machine& m, std::uint16_t pc) {
   return leaveRun(m, ExitKind::NoPrompt);
 }
 
+void endAtPrompt(Machine& m) {
+  m.run.exit = ExitKind::Prompt;
+  if (m.run.nesting != 0 || inProgramText(m, m.run.pc)) {
+    discardContinuation(m);
+    resetRunStateKeepHandler(m);
+  }
+  throw ExecutionStopped{true};
+}
+
 bool execStop(Machine& m) { return stopAt(m, m.run.pc); }
 
 bool execCont(Machine& m) {

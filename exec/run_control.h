@@ -52,6 +52,10 @@ void execOut(Machine& m);
 /// Stops the run as `stop` and a break do, with the continuation at `pc`: prints "Break" and, in a
 /// program, " in " N. Returns false for the dispatch loop (ExitKind::NoPrompt).
 bool stopAt(Machine& m, std::uint16_t pc);
+/// Ends the statement and the run without an error report, back at the command loop with its
+/// prompt, after a notice the statement printed. A program cannot be continued after it; a direct
+/// line leaves a stopped program's continuation as it was.
+[[noreturn]] void endAtPrompt(Machine& m);
 /// The step prompt: shown before a traced line in step mode and after a direct line while tracing.
 /// Returns true when the traced run goes on at `m.run.pc`, false when control goes back to the
 /// command loop (with the prompt printed when `m.run.exit` says so).

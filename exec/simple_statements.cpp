@@ -6,10 +6,13 @@
 #include <exception>
 
 #include "exec/assignment.h"
+#include "exec/block_statements.h"
 #include "exec/channels.h"
 #include "exec/dispatcher.h"
+#include "exec/ema_statements.h"
 #include "exec/linking.h"
 #include "exec/variables.h"
+#include "ems/ema_reference.h"
 #include "numbers/calc_stack.h"
 #include "numbers/evaluator.h"
 #include "numbers/magnitude.h"
@@ -106,6 +109,10 @@ void stepLong(Machine& m, const VarRef& ref, bool up) {
 
 void stepTargets(Machine& m, bool up) {
   do {
+    if (ems::atEmaToken(m)) {
+      stepEmaElement(m, up);
+      continue;
+    }
     const VarRef ref = targetOf(m, Msg::SyntaxError);
     if (classOf(ref.code) == VarClass::Short) {
       m.mem.setWord(ref.linear(), stepShort(m.mem.word(ref.linear()), up));
@@ -326,8 +333,11 @@ class EvalPosition {
 }  // namespace
 
 void execSwap(Machine& m) {
+  if (ems::atEmaToken(m)) return swapEmaElements(m);
+  if (atByte(m, tok::kBlock)) return swapBlocks(m);
   const VarRef a = targetOf(m, Msg::IllegalParameter);
   if (!takeComma(m)) raise(Msg::SyntaxError);
+  if (ems::atEmaToken(m)) raise(Msg::TypeMismatch);
   const VarRef b = targetOf(m, Msg::IllegalParameter);
   if (classOf(a.code) != classOf(b.code)) raise(Msg::TypeMismatch);
   if (classOf(a.code) == VarClass::Short) {
@@ -356,14 +366,24 @@ void execClr(Machine& m) {
     reference[3] = static_cast<std::uint8_t>(now.second);
     return;
   }
+  if (atByte(m, tok::kBlock)) return clearBlock(m);
   do {
+    if (ems::atEmaToken(m)) {
+      clearEmaElement(m);
+      continue;
+    }
     const VarRef ref = targetOf(m, Msg::SyntaxError);
     m.mem.setWord(ref.linear(), 0);
   } while (takeComma(m));
 }
 
 void execNeg(Machine& m) {
+  if (atByte(m, tok::kBlock)) return negateBlock(m);
   do {
+    if (ems::atEmaToken(m)) {
+      negateEmaElement(m);
+      continue;
+    }
     const VarRef ref = targetOf(m, Msg::SyntaxError);
     if (classOf(ref.code) == VarClass::Short) {
       const std::uint16_t v = m.mem.word(ref.linear());

@@ -2,7 +2,9 @@
 
 #include "exec/arrays.h"
 #include "exec/assignment.h"
+#include "exec/block_statements.h"
 #include "exec/control_flow.h"
+#include "exec/ema_statements.h"
 #include "exec/on_error.h"
 #include "exec/print_statement.h"
 #include "exec/run_control.h"
@@ -86,6 +88,7 @@ constexpr StatementTables makeStatementTables() {
   a[tok::kPrint] = goOn<execPrint>;
   a[tok::kDim] = goOn<execDim>;
   a[tok::kErase] = goOn<execErase>;
+  a[tok::kBlock] = goOn<execBlock>;
 
   auto& c = t.tableC;
   c[tokc::kList] = text::execList;
@@ -113,6 +116,9 @@ constexpr StatementTables makeStatementTables() {
   c[tokc::kTroff] = goOn<execTroff>;
   c[tokc::kCont] = execCont;
   c[tokc::kBeep] = goOn<execBeep>;
+  c[tokc::kUseema] = goOn<execUseema>;
+  c[tokc::kEmaword] = goOn<execEmaword>;
+  c[tokc::kEma] = goOn<execEmaAssign>;
 
   auto& d = t.tableD;
   d[tokd::kOn] = goOn<execOn>;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "ems/expanded_memory.h"
 #include "exec/arrays.h"
 #include "exec/linking.h"
 #include "numbers/byte_copy.h"
@@ -63,6 +64,8 @@ void resetVariables(Machine& m) {
   m.setDataWord(m.layout.resSlot, numbers::kZeroHeader);
   m.settings.modulus = 0;
   m.run.defseg = 0xFF00;
+  m.vars.blockRunning = false;
+  ems::release(m);
 }
 
 void layOutHeap(Machine& m) {

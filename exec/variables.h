@@ -60,6 +60,7 @@ struct VariableTable {
   std::uint32_t areaLimit = 0;
   std::uint32_t arrayTop = 0;
   bool linked = false;  // the program's references hold value-field addresses
+  bool blockRunning = false;  // a block statement is running (the block nesting flag)
 };
 
 /// Copies a value of `bytes` bytes (even, at least 2). Short values, the common case, move with a

@@ -1,6 +1,7 @@
 // The function table: every built-in function keyword with its handler.
 #include "numbers/function_table.h"
 
+#include "ems/ema_reference.h"
 #include "functions/number_theory.h"
 #include "text/code.h"
 
@@ -19,6 +20,8 @@ constexpr FunctionTables makeFunctionTables() {
   d[tokd::kLcm] = &functions::execLcm;
   c[tokc::kOdd] = &functions::execOdd;
   c[tokc::kEven] = &functions::execEven;
+  // Expanded-memory arrays.
+  c[tokc::kEma] = &ems::fetchEma;
   return t;
 }
 

@@ -6,6 +6,7 @@
 
 #include "exec/run_state.h"
 #include "exec/variables.h"
+#include "machine/ems_state.h"
 #include "numbers/calc_stack.h"
 #include "numbers/settings.h"
 #include "platform/console.h"
@@ -30,6 +31,7 @@ struct Machine {
   exec::VariableTable vars;
   exec::RunState run;
   ShellState shell;
+  EmsState ems;
   std::uint8_t outputMask = 1;  // 1 screen, 2 printer, 4 and 8 redirect files, 16 numbered file
 
   /// Host pointer to an offset in the main data area.

@@ -10,6 +10,7 @@
 #include "numbers/magnitude.h"
 #include "platform/break_signal.h"
 #include "platform/host_files.h"
+#include "platform/page_store.h"
 #include "shell/command_loop.h"
 #include "shell/machine.h"
 #include "text/program_store.h"
@@ -101,6 +102,7 @@ int runInterpreter(const BuildConfig& config, int argc, char** argv) {
   const auto plan = planMemory(config, workSpaceBytes());
   if (!plan) failStartup(m, "Give me enough memory.");
   m.plan = *plan;
+  m.ems.store.setLimit(platform::configuredEmsPages());
   numbers::magnitude::selectKernel(config.digitBits, config.wordLimit);
   fillMachineStack(m);
 

@@ -151,11 +151,15 @@ constexpr std::uint8_t kTime = 0x9A;
 constexpr std::uint8_t kTron = 0x9D;
 constexpr std::uint8_t kTroff = 0x9E;
 constexpr std::uint8_t kCont = 0x9F;
+constexpr std::uint8_t kFreeze = 0xA1;
 constexpr std::uint8_t kXref = 0xA2;
 constexpr std::uint8_t kLxref = 0xA3;
 constexpr std::uint8_t kBeep = 0xA4;
+constexpr std::uint8_t kMelt = 0xA6;
 constexpr std::uint8_t kFree = 0xA7;
 constexpr std::uint8_t kAuto = 0xA9;
+constexpr std::uint8_t kUseema = 0xAA;
+constexpr std::uint8_t kEmaword = 0xAB;
 constexpr std::uint8_t kSkip = 0xAC;
 constexpr std::uint8_t kAndBlock = 0xE7;  // and{ : a slot follows
 constexpr std::uint8_t kOrBlock = 0xE8;   // or{ : a slot follows
@@ -182,6 +186,7 @@ constexpr std::uint8_t kOdd = 0xE5;
 constexpr std::uint8_t kEven = 0xE6;
 constexpr std::uint8_t kFactorial = 0xE9;  // !(
 constexpr std::uint8_t kRnd = 0xEA;
+constexpr std::uint8_t kEma = 0xF5;  // ema(
 }  // namespace tokc
 
 /// Table D tokens (coded behind tok::kTableD).

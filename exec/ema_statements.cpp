@@ -1,0 +1,147 @@
+#include "exec/ema_statements.h"
+
+#include <algorithm>
+
+#include "exec/channels.h"
+#include "exec/run_control.h"
+#include "exec/variables.h"
+#include "ems/ema_reference.h"
+#include "ems/expanded_memory.h"
+#include "numbers/calc_stack.h"
+#include "numbers/evaluator.h"
+#include "numbers/operators.h"
+#include "numbers/value.h"
+#include "shell/machine.h"
+#include "shell/messages.h"
+#include "text/code.h"
+
+namespace kestra::exec {
+namespace {
+
+namespace tok = text::tok;
+
+std::uint8_t codeAt(Machine& m) { return *m.data(m.run.pc); }
+
+bool atStatementEnd(Machine& m) {
+  const std::uint8_t t = codeAt(m);
+  return t == text::kCR || t == tok::kColon;
+}
+
+/// Prepares expanded memory; when it cannot be, prints why and ends at the prompt.
+void prepareOrEnd(Machine& m) {
+  const ems::Readiness r = ems::prepare(m);
+  if (r == ems::Readiness::Ready) return;
+  newLineIfNeeded(m);
+  putString(m, ems::readinessMessage(r));
+  newLine(m);
+  endAtPrompt(m);
+}
+
+/// Reads the element reference at the `ema(` token.
+ems::EmaIndices readTarget(Machine& m) {
+  if (!ems::atEmaToken(m)) raise(Msg::SyntaxError);
+  m.run.pc = static_cast<std::uint16_t>(m.run.pc + 2);
+  return ems::readIndices(m);
+}
+
+std::uint8_t* elementOf(Machine& m, const ems::EmaIndices& at) { return ems::element(m, at.k, at.i, at.j); }
+
+/// Stores the top value into the element and drops it.
+void storeTop(Machine& m, const ems::EmaIndices& at) {
+  ems::storeElement(m, elementOf(m, at), m.calc.top);
+  numbers::drop(m);
+}
+
+/// `emaword` argument: the words an element is to hold, and whether the capacity is shown.
+struct ElementWords {
+  std::uint16_t words;
+  bool show;
+};
+
+ElementWords readElementWords(Machine& m) {
+  if (atStatementEnd(m)) return {m.ems.capacity, false};
+  if (codeAt(m) == tok::kTimes) {
+    ++m.run.pc;
+    return {m.settings.wordSetting, false};
+  }
+  numbers::evaluate(m);
+  const numbers::ConstValueRef v = numbers::topValue(m);
+  if (v.type() != numbers::Type::Integer || v.length() > 1) raise(Msg::IllegalParameter);
+  const std::uint16_t magnitude = v.length() == 0 ? 0 : v.word(0);
+  const bool negative = v.negative();
+  numbers::drop(m);
+  if (magnitude > m.config.wordLimit) raise(Msg::IllegalParameter);
+  return {magnitude, !negative};
+}
+
+}  // namespace
+
+void execUseema(Machine& m) { prepareOrEnd(m); }
+
+void execEmaword(Machine& m) {
+  prepareOrEnd(m);
+  const ElementWords n = readElementWords(m);
+  ems::setElementWords(m, n.words);
+  if (!n.show) return;
+  newLineIfNeeded(m);
+  putString(m, "EMA element size is ");
+  putDecimal(m, m.ems.capacity);
+  newLine(m);
+}
+
+void dimensionEma(Machine& m) {
+  prepareOrEnd(m);
+  const ems::EmaIndices bounds = readTarget(m);
+  ems::defineArray(m, bounds.k, bounds.i, bounds.j);
+}
+
+void execEmaAssign(Machine& m) {
+  const ems::EmaIndices at = ems::readIndices(m);
+  elementOf(m, at);  // an undefined array or a bad index is reported before the expression runs
+  const std::uint8_t op = codeAt(m);
+  ++m.run.pc;
+  if (op == tok::kEq) {
+    numbers::evaluate(m);
+  } else {
+    if (!numbers::isOperatorToken(op) || codeAt(m) != tok::kEq) raise(Msg::SyntaxError);
+    ++m.run.pc;
+    ems::pushElement(m, elementOf(m, at));
+    numbers::evaluate(m);
+    numbers::applyBinary(m, op);
+  }
+  storeTop(m, at);
+}
+
+void stepEmaElement(Machine& m, bool up) {
+  const ems::EmaIndices at = readTarget(m);
+  const std::uint8_t* element = elementOf(m, at);
+  if (numbers::ConstValueRef(element).type() != numbers::Type::Integer) raise(Msg::IllegalParameter);
+  ems::pushElement(m, element);
+  numbers::pushWord(m, 1);
+  numbers::applyBinary(m, up ? tok::kPlus : tok::kMinus);
+  storeTop(m, at);
+}
+
+void clearEmaElement(Machine& m) { numbers::storeWord(elementOf(m, readTarget(m)), numbers::kZeroHeader); }
+
+void negateEmaElement(Machine& m) {
+  const ems::EmaIndices at = readTarget(m);
+  ems::pushElement(m, elementOf(m, at));
+  numbers::negateTop(m);
+  storeTop(m, at);
+}
+
+void swapEmaElements(Machine& m) {
+  const ems::EmaIndices a = readTarget(m);
+  if (codeAt(m) != tok::kComma) raise(Msg::SyntaxError);
+  ++m.run.pc;
+  if (!ems::atEmaToken(m)) raise(isReferenceCode(codeAt(m)) ? Msg::TypeMismatch : Msg::IllegalParameter);
+  const ems::EmaIndices b = readTarget(m);
+  std::uint8_t* pa = elementOf(m, a);
+  std::uint8_t* pb = elementOf(m, b);
+  const std::size_t bytes =
+      std::max(numbers::ConstValueRef(pa).sizeBytes(), numbers::ConstValueRef(pb).sizeBytes());
+  if (pa != pb) std::swap_ranges(pa, pa + bytes, pb);
+}
+
+}  // namespace kestra::exec
