@@ -3,15 +3,28 @@
 #include <cstdio>
 
 #include "platform/printer.h"
+#include "shell/messages.h"
 #include "shell/machine.h"
 
 namespace kestra::exec {
 
 namespace {
 
+/// Writes one byte to the numbered file of `print #`; a failed write closes the file, takes the
+/// channel out of the mask and raises "Disk error" (or "Disk full").
+void putToDataFile(Machine& m, std::uint8_t c) {
+  const std::size_t n = m.files.printTarget;
+  const platform::HostFile::Transfer t = m.files.numbered[n].host.write(std::span(&c, 1));
+  if (t.error == platform::HostError::None) return;
+  m.files.closeNumbered(n);
+  m.outputMask &= static_cast<std::uint8_t>(~kChannelFile);
+  raise(t.error == platform::HostError::DiskFull ? Msg::DiskFull : Msg::DiskError);
+}
+
 /// Every channel of the mask but the screen, which takes whole strings at once.
 void putOffScreen(Machine& m, std::uint8_t c) {
   if (m.outputMask & kChannelPrinter) platform::printerPut(c);
+  if (m.outputMask & kChannelFile) putToDataFile(m, c);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@ namespace kestra::exec {
 
 constexpr std::uint8_t kChannelScreen = 1;
 constexpr std::uint8_t kChannelPrinter = 2;
+constexpr std::uint8_t kChannelFile = 16;  // the numbered data file of `print #`
 
 /// Writes one character to every channel of the output mask.
 void putChar(Machine& m, std::uint8_t c);

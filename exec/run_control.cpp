@@ -128,6 +128,7 @@ bool execEnd(Machine& m) {
     platform::printerPut('\n');
   }
   checkNoOpenFrames(m);
+  m.files.closeDataFiles();
   discardContinuation(m);
   return leaveRun(m, ExitKind::Prompt);
 }

@@ -434,6 +434,7 @@ void execWord(Machine& m) {
     m.settings.wordSetting = previous;
     raise(Msg::VariableAreaFull);
   }
+  m.files.closeDataFiles();
   reallocateVariables(m);
   if (!arg.silent) {
     newLineIfNeeded(m);
@@ -449,6 +450,7 @@ void execPoint(Machine& m) {
   const std::uint16_t previousDecimals = m.settings.displayDecimals;
   m.settings.point = arg.value;
   m.settings.displayDecimals = displayDecimalsFor(arg.value, m.settings.school);
+  m.files.closeDataFiles();
   if (inDirectMode(m)) {
     reallocateVariables(m);
   } else if (realsStored(m)) {

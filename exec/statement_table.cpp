@@ -9,6 +9,7 @@
 #include "exec/print_statement.h"
 #include "exec/run_control.h"
 #include "exec/simple_statements.h"
+#include "files/data_files.h"
 #include "files/program_commands.h"
 #include "shell/machine.h"
 #include "shell/messages.h"
@@ -85,7 +86,9 @@ constexpr StatementTables makeStatementTables() {
   a[tok::kNeg] = goOn<execNeg>;
   a[tok::kEval] = goOn<execEval>;
   a[tok::kEvalEnd] = execEvalEnd;
-  a[tok::kPrint] = goOn<execPrint>;
+  a[tok::kPrint] = goOn<files::execPrintStatement>;
+  a[tok::kInput] = goOn<files::execInputStatement>;
+  a[tok::kRestore] = goOn<files::execRestoreStatement>;
   a[tok::kDim] = goOn<execDim>;
   a[tok::kErase] = goOn<execErase>;
   a[tok::kBlock] = goOn<execBlock>;
@@ -112,6 +115,11 @@ constexpr StatementTables makeStatementTables() {
   c[tokc::kAsave] = files::execAsave;
   c[tokc::kLoad] = files::execLoad;
   c[tokc::kAppend] = files::execAppend;
+  c[tokc::kOpen] = goOn<files::execOpen>;
+  c[tokc::kClose] = goOn<files::execClose>;
+  c[tokc::kFile1Element] = goOn<files::execFile1Store>;
+  c[tokc::kFile2Element] = goOn<files::execFile2Store>;
+  c[tokc::kFile3Element] = goOn<files::execFile3Store>;
   c[tokc::kTron] = goOn<execTron>;
   c[tokc::kTroff] = goOn<execTroff>;
   c[tokc::kCont] = execCont;

@@ -4,7 +4,7 @@
 
 namespace kestra::files {
 
-void closeDataFiles(Machine& m) { (void)m; }
+void closeDataFiles(Machine& m) { m.files.closeDataFiles(); }
 
 void closeAllFiles(Machine& m) { closeDataFiles(m); }
 

@@ -2,6 +2,7 @@
 #include "numbers/function_table.h"
 
 #include "ems/ema_reference.h"
+#include "files/data_files.h"
 #include "functions/number_theory.h"
 #include "text/code.h"
 
@@ -22,6 +23,11 @@ constexpr FunctionTables makeFunctionTables() {
   c[tokc::kEven] = &functions::execEven;
   // Expanded-memory arrays.
   c[tokc::kEma] = &ems::fetchEma;
+  // Data files.
+  c[tokc::kEof] = &files::execEof;
+  c[tokc::kFile1Element] = &files::execFile1;
+  c[tokc::kFile2Element] = &files::execFile2;
+  c[tokc::kFile3Element] = &files::execFile3;
   return t;
 }
 

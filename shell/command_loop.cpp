@@ -97,6 +97,7 @@ bool reportError(Machine& m, const BasicError& error) {
       numbers::restoreCalcStack(m, m.calc.lineStart);
     } else {
       exec::resetRunStateKeepHandler(m);
+      m.files.closeDataFiles();
     }
     m.console->flush();
     m.outputMask = exec::kChannelScreen;

@@ -7,6 +7,7 @@
 #include "exec/run_state.h"
 #include "exec/variables.h"
 #include "machine/ems_state.h"
+#include "machine/file_state.h"
 #include "numbers/calc_stack.h"
 #include "numbers/settings.h"
 #include "platform/console.h"
@@ -32,6 +33,7 @@ struct Machine {
   exec::RunState run;
   ShellState shell;
   EmsState ems;
+  FileState files;
   std::uint8_t outputMask = 1;  // 1 screen, 2 printer, 4 and 8 redirect files, 16 numbered file
 
   /// Host pointer to an offset in the main data area.

@@ -1,0 +1,149 @@
+// `open` and `close` of numbered data files.
+#include <array>
+
+#include "exec/channels.h"
+#include "files/data_file_io.h"
+#include "files/data_files.h"
+#include "files/dos_files.h"
+#include "files/file_command.h"
+#include "files/host_errors.h"
+#include "files/name_argument.h"
+#include "shell/machine.h"
+#include "text/code.h"
+
+namespace kestra::files {
+
+namespace {
+
+namespace tok = text::tok;
+namespace tokc = text::tokc;
+
+constexpr std::uint8_t kEndOfFileMark = 26;
+constexpr std::array<std::uint8_t, 2> kValueFileMark = {'Q', 'S'};
+
+enum class OpenMode : std::uint8_t { Input, Output, Append };
+
+/// True when a table C keyword `token` stands at m.run.pc; it is consumed then.
+bool takeTableC(Machine& m, std::uint8_t token) {
+  if (*m.data(m.run.pc) != tok::kTableC || *m.data(static_cast<std::uint16_t>(m.run.pc + 1)) != token) return false;
+  m.run.pc = static_cast<std::uint16_t>(m.run.pc + 2);
+  return true;
+}
+
+OpenMode openMode(Machine& m) {
+  expectToken(m, tok::kFor);
+  if (*m.data(m.run.pc) == tok::kInput) {
+    ++m.run.pc;
+    return OpenMode::Input;
+  }
+  if (takeTableC(m, tokc::kOutput)) return OpenMode::Output;
+  if (takeTableC(m, tokc::kAppend)) return OpenMode::Append;
+  raise(Msg::SyntaxError);
+}
+
+/// Reads the 16-byte header of a value file and returns its fraction length; "File type
+/// mismatch" without the mark.
+std::uint16_t readValueHeader(DataFile& f) {
+  std::array<std::uint8_t, kDataHeaderBytes> header{};
+  if (readData(f, header) < header.size() || header[0] != kValueFileMark[0] || header[1] != kValueFileMark[1]) {
+    raise(Msg::FileTypeMismatch);
+  }
+  return static_cast<std::uint16_t>(header[kFractionOffset] | (header[kFractionOffset + 1] << 8));
+}
+
+void openInput(DataFile& f, const std::string& name) {
+  HostError error = HostError::None;
+  f.host = openDosFile(name, HostFile::Access::Read, error);
+  checkHost(error, {Msg::NoFile, Msg::CannotOpen, Msg::CannotOpen});
+  f.mode = DataFile::Mode::Input;
+  f.bytesRead = 0;
+  if (f.valueFile) f.fractionLength = readValueHeader(f);
+  readLookAhead(f);
+}
+
+void createOutput(Machine& m, std::size_t n, const std::string& name) {
+  DataFile& f = m.files.numbered[n];
+  HostError error = HostError::None;
+  f.host = createDosFile(name, error);
+  checkHost(error, {Msg::CannotOpen, Msg::WriteProtected, Msg::CannotOpen});
+  f.mode = DataFile::Mode::Output;
+  if (!f.valueFile) return;
+  f.fractionLength = m.settings.point;
+  std::array<std::uint8_t, kDataHeaderBytes> header{};
+  header[0] = kValueFileMark[0];
+  header[1] = kValueFileMark[1];
+  header[kFractionOffset] = static_cast<std::uint8_t>(f.fractionLength);
+  header[kFractionOffset + 1] = static_cast<std::uint8_t>(f.fractionLength >> 8);
+  writeData(m, n, header);
+}
+
+void openAppend(Machine& m, std::size_t n, const std::string& name) {
+  probeWriteProtection(name);
+  DataFile& f = m.files.numbered[n];
+  HostError error = HostError::None;
+  f.host = openDosFile(name, HostFile::Access::ReadWrite, error);
+  if (error == HostError::NotFound) return createOutput(m, n, name);
+  checkHost(error, {Msg::NoFile, Msg::WriteProtected, Msg::CannotOpen});
+  f.mode = DataFile::Mode::Output;
+  const std::uint64_t size = f.host.size();
+  if (f.valueFile) {
+    f.fractionLength = readValueHeader(f);
+    if (f.fractionLength != m.settings.point) {
+      exec::putString(m, "Warning:Different POINT!!");
+      exec::newLine(m);
+    }
+  }
+  std::uint64_t end = size;
+  if (!f.valueFile && size > 0) {
+    std::uint8_t last = 0;
+    if (f.host.seek(size - 1) == HostError::None && f.host.read(std::span(&last, 1)).bytes == 1 && last == kEndOfFileMark) --end;
+  }
+  checkHost(f.host.seek(end), {Msg::DiskError, Msg::DiskError, Msg::DiskError});
+}
+
+}  // namespace
+
+void execOpen(Machine& m) {
+  DosName name = evaluateDosName(m);
+  if (takeTableC(m, tokc::kAs)) return openArrayFile(m, name);
+  const bool valueFile = !name.hasExtension || equalIgnoringCase(extensionOf(name.text), "ZQD");
+  addExtension(name, "ZQD");
+  const OpenMode mode = openMode(m);
+  if (!takeTableC(m, tokc::kAs)) raise(Msg::SyntaxError);
+  const std::size_t n = fileNumberLiteral(m);
+  DataFile& f = m.files.numbered[n];
+  if (f.mode != DataFile::Mode::Closed) raise(Msg::AlreadyOpened);
+  f.valueFile = valueFile;
+  f.name = name.text;
+  try {
+    switch (mode) {
+      case OpenMode::Input:
+        openInput(f, name.text);
+        break;
+      case OpenMode::Output:
+        if (dosFileExists(name.text)) raise(Msg::AlreadyExists);
+        createOutput(m, n, name.text);
+        break;
+      case OpenMode::Append:
+        openAppend(m, n, name.text);
+        break;
+    }
+  } catch (const BasicError&) {
+    m.files.closeNumbered(n);  // a failing open leaves nothing open
+    throw;
+  }
+}
+
+void execClose(Machine& m) {
+  if (atStatementEnd(m)) {
+    m.files.closeDataFiles();
+    return;
+  }
+  for (;;) {
+    if (!closeArrayFileAt(m)) m.files.closeNumbered(fileNumberLiteral(m));
+    if (*m.data(m.run.pc) != tok::kComma) return;
+    ++m.run.pc;
+  }
+}
+
+}  // namespace kestra::files
