@@ -122,13 +122,6 @@ void stepTargets(Machine& m, bool up) {
   } while (takeComma(m));
 }
 
-/// Day of the week, 0 for Sunday, of a Gregorian date (Sakamoto's method).
-std::uint8_t dayOfWeek(int year, int month, int day) {
-  static constexpr int kMonthOffset[] = {0, 3, 2, 5, 0, 3, 5, 1, 4, 6, 2, 4};
-  if (month < 3) --year;
-  return static_cast<std::uint8_t>((year + year / 4 - year / 100 + year / 400 + kMonthOffset[month - 1] + day) % 7);
-}
-
 // ---- reduce ----------------------------------------------------------------------------------
 
 constexpr std::size_t kIntegerWords = 1024;  // above every word limit
@@ -331,6 +324,12 @@ class EvalPosition {
 };
 
 }  // namespace
+
+std::uint8_t dayOfWeek(int year, int month, int day) {
+  static constexpr int kMonthOffset[] = {0, 3, 2, 5, 0, 3, 5, 1, 4, 6, 2, 4};
+  if (month < 3) --year;
+  return static_cast<std::uint8_t>((year + year / 4 - year / 100 + year / 400 + kMonthOffset[month - 1] + day) % 7);
+}
 
 void execSwap(Machine& m) {
   if (ems::atEmaToken(m)) return swapEmaElements(m);

@@ -42,6 +42,8 @@ void execEval(Machine& m);
 /// with m.run.exit = ExitKind::EvalEnd).
 bool execEvalEnd(Machine& m);
 
+/// Day of the week, 0 for Sunday, of a Gregorian date (Sakamoto's method).
+std::uint8_t dayOfWeek(int year, int month, int day);
 /// Default word settings: school off, word = word limit, point 4, 19 display decimals.
 void setDefaultWordSettings(Machine& m);
 /// "Words for long variables " word " (Words for internal calculation " limit ")" and CR LF.

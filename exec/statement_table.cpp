@@ -10,6 +10,7 @@
 #include "exec/run_control.h"
 #include "exec/simple_statements.h"
 #include "files/data_files.h"
+#include "files/freeze_melt.h"
 #include "files/program_commands.h"
 #include "shell/machine.h"
 #include "shell/messages.h"
@@ -127,6 +128,8 @@ constexpr StatementTables makeStatementTables() {
   c[tokc::kUseema] = goOn<execUseema>;
   c[tokc::kEmaword] = goOn<execEmaword>;
   c[tokc::kEma] = goOn<execEmaAssign>;
+  c[tokc::kFreeze] = files::execFreeze;
+  c[tokc::kMelt] = files::execMelt;
 
   auto& d = t.tableD;
   d[tokd::kOn] = goOn<execOn>;

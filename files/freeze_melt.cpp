@@ -1,0 +1,108 @@
+#include "files/freeze_melt.h"
+
+#include "exec/channels.h"
+#include "exec/dispatch_internal.h"
+#include "exec/dispatcher.h"
+#include "exec/run_control.h"
+#include "exec/run_state.h"
+#include "exec/simple_statements.h"
+#include "ems/expanded_memory.h"
+#include "files/dos_files.h"
+#include "files/file_command.h"
+#include "files/host_errors.h"
+#include "files/name_argument.h"
+#include "files/work_space_image.h"
+#include "platform/clock.h"
+#include "shell/machine.h"
+#include "shell/messages.h"
+
+namespace kestra::files {
+namespace {
+
+constexpr const char* kDefaultName = "ZQ.ICE";
+constexpr const char* kExtension = "ICE";
+
+/// The image name: the default, a path with the default name, or a name with ICE added when it
+/// has no extension (a given extension is kept).
+std::string imageName(Machine& m) {
+  if (atStatementEnd(m)) return kDefaultName;
+  DosName name = evaluateDosName(m);
+  if (!atStatementEnd(m)) raise(Msg::SyntaxError);
+  if (name.pathOnly) return name.text + kDefaultName;
+  addExtension(name, kExtension);
+  return name.text;
+}
+
+FreezeMoment now() {
+  const platform::LocalDateTime t = platform::localDateTime();
+  return {exec::dayOfWeek(t.year, t.month, t.day), static_cast<std::uint8_t>(t.hour),
+          static_cast<std::uint8_t>(t.minute), static_cast<std::uint8_t>(t.second)};
+}
+
+/// Moves the `time$` reference over the time spent frozen.
+void skipFrozenTime(Machine& m, const FreezeMoment& frozen) {
+  std::uint8_t* at = m.data(m.layout.elapsedTime);
+  FreezeMoment reference;
+  std::copy(at, at + reference.size(), reference.begin());
+  const FreezeMoment moved = referenceAfterMelt(reference, frozen, now());
+  std::copy(moved.begin(), moved.end(), at);
+}
+
+/// Back at the command loop with its prompt, with the state as it now stands.
+[[noreturn]] void toPrompt(Machine& m) {
+  m.run.exit = exec::ExitKind::Prompt;
+  throw exec::ExecutionStopped{true};
+}
+
+}  // namespace
+
+FreezeMoment referenceAfterMelt(const FreezeMoment& reference, const FreezeMoment& frozen, const FreezeMoment& now) {
+  constexpr std::uint32_t kSecondsPerWeek = 7 * 24 * 3600;
+  const auto seconds = [](const FreezeMoment& t) { return ((t[0] * 24u + t[1]) * 60u + t[2]) * 60u + t[3]; };
+  const std::uint32_t away = (seconds(now) + kSecondsPerWeek - seconds(frozen)) % kSecondsPerWeek;
+  const std::uint32_t moved = (seconds(reference) + away) % kSecondsPerWeek;
+  return {static_cast<std::uint8_t>(moved / 86400), static_cast<std::uint8_t>(moved / 3600 % 24),
+          static_cast<std::uint8_t>(moved / 60 % 60), static_cast<std::uint8_t>(moved % 60)};
+}
+
+bool execFreeze(Machine& m) {
+  if (m.ems.prepared()) {
+    exec::newLineIfNeeded(m);
+    exec::putString(m, "cannot freeze including ema-arrays");
+    exec::newLine(m);
+    exec::endAtPrompt(m);
+  }
+  if (m.dataWord(m.layout.textStart) == 0) raise(Msg::NoProgramToSave);
+  const std::string name = imageName(m);
+  if (m.run.nesting != 0 || exec::inProgramText(m, m.run.pc)) {
+    // The run ends here, in the image as in the running interpreter.
+    exec::discardContinuation(m);
+    exec::resetRunStateKeepHandler(m);
+  }
+  const std::vector<std::uint8_t> image = freezeImage(m, now());
+  HostError error = HostError::None;
+  platform::AtomicFile file = beginReplacing(name, error);
+  checkHost(error, {Msg::WriteProtected, Msg::WriteProtected, Msg::WriteProtected});
+  constexpr HostErrorMessages kWriteFailed{Msg::DiskError, Msg::DiskError, Msg::DiskError};
+  checkHost(file.write(image), kWriteFailed);
+  checkHost(file.commit(), kWriteFailed);
+  toPrompt(m);
+}
+
+bool execMelt(Machine& m) {
+  const std::string name = imageName(m);
+  HostError error = HostError::None;
+  HostFile file = openDosFile(name, HostFile::Access::Read, error);
+  checkHost(error, {Msg::NoFile, Msg::DiskError, Msg::DiskError});
+  std::vector<std::uint8_t> image(maxImageBytes(m) + 1);
+  const HostFile::Transfer read = file.read(image);
+  checkHost(read.error, {Msg::DiskError, Msg::DiskError, Msg::DiskError});
+  image.resize(read.bytes);
+  const std::optional<FreezeMoment> frozen = meltImage(m, image);
+  if (!frozen) raise(Msg::CannotMelt);
+  ems::release(m);
+  skipFrozenTime(m, *frozen);
+  toPrompt(m);
+}
+
+}  // namespace kestra::files

@@ -1,0 +1,281 @@
+#include "files/work_space_image.h"
+
+#include <algorithm>
+#include <cstring>
+#include <type_traits>
+
+#include "exec/run_state.h"
+#include "exec/variables.h"
+#include "numbers/calc_stack.h"
+#include "numbers/settings.h"
+#include "shell/machine.h"
+#include "shell/shell_state.h"
+#include "text/code.h"
+#include "text/program_store.h"
+
+namespace kestra::files {
+namespace {
+
+constexpr std::array<std::uint8_t, 8> kMagic = {'K', 'S', 'T', 'R', 'I', 'C', 'E', 0x1A};
+constexpr std::uint16_t kFormatVersion = 1;
+constexpr std::uint32_t kDataAreaBytes = 0x10000;
+constexpr std::uint32_t kDataTailBytes = 4096;
+constexpr std::uint32_t kDataHeadBytes = kDataAreaBytes - kDataTailBytes;
+constexpr std::uint32_t kHeapBlockBytes = 32768;
+constexpr std::size_t kChecksumBytes = 8;
+/// Far above any image: the whole emulated space, the state parts and a large screen.
+constexpr std::size_t kMaxImage = 4u << 20;
+
+/// The state kept outside the emulated memory, part by part; an image is read into a copy first.
+struct StateParts {
+  numbers::NumberSettings settings;
+  numbers::CalcStack calc;
+  text::ProgramStore store;
+  exec::VariableTable vars;
+  exec::RunState run;
+  ShellState shell;
+  std::uint8_t outputMask;
+};
+
+template <class T>
+std::span<std::uint8_t> bytesOf(T& part) {
+  static_assert(std::is_trivially_copyable_v<T>, "a state part is saved as its bytes");
+  return {reinterpret_cast<std::uint8_t*>(&part), sizeof part};
+}
+
+/// Calls `f` with the bytes of each state part of `s` (a Machine or StateParts), in image order.
+template <class S, class F>
+void forEachPart(S& s, F f) {
+  f(bytesOf(s.settings));
+  f(bytesOf(s.calc));
+  f(bytesOf(s.store));
+  f(bytesOf(s.vars));
+  f(bytesOf(s.run));
+  f(bytesOf(s.shell));
+  f(bytesOf(s.outputMask));
+}
+
+std::uint64_t checksum(std::span<const std::uint8_t> bytes) {
+  std::uint64_t h = 0xcbf29ce484222325ull;  // FNV-1a
+  for (std::uint8_t b : bytes) h = (h ^ b) * 0x100000001b3ull;
+  return h;
+}
+
+class Writer {
+ public:
+  explicit Writer(std::vector<std::uint8_t>& out) : out_(out) {}
+  void bytes(std::span<const std::uint8_t> b) { out_.insert(out_.end(), b.begin(), b.end()); }
+  void number(std::uint64_t v, unsigned size) {
+    for (unsigned i = 0; i < size; ++i) out_.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+  }
+  void u16(std::uint16_t v) { number(v, 2); }
+  void u32(std::uint32_t v) { number(v, 4); }
+
+ private:
+  std::vector<std::uint8_t>& out_;
+};
+
+/// Reads the image front to back; a read past its end leaves it failed and yields zeros.
+class Reader {
+ public:
+  explicit Reader(std::span<const std::uint8_t> in) : in_(in) {}
+  std::span<const std::uint8_t> take(std::size_t n) {
+    if (failed_ || in_.size() - pos_ < n) {
+      failed_ = true;
+      return {};
+    }
+    const auto part = in_.subspan(pos_, n);
+    pos_ += n;
+    return part;
+  }
+  std::uint64_t number(unsigned size) {
+    const auto b = take(size);
+    std::uint64_t v = 0;
+    for (unsigned i = 0; i < b.size(); ++i) v |= std::uint64_t{b[i]} << (8 * i);
+    return v;
+  }
+  std::uint32_t u32() { return static_cast<std::uint32_t>(number(4)); }
+  bool failed() const { return failed_; }
+  bool atEnd() const { return pos_ == in_.size(); }
+
+ private:
+  std::span<const std::uint8_t> in_;
+  std::size_t pos_ = 0;
+  bool failed_ = false;
+};
+
+/// The header fields that must match the running interpreter exactly.
+void writeHeader(Writer& w, Machine& m) {
+  w.bytes(kMagic);
+  w.u16(kFormatVersion);
+  w.u16(m.config.wordLimit);
+  w.u16(m.config.slotBytes());
+  const MemoryPlan& p = m.plan;
+  for (std::uint16_t seg : {p.dataSeg, p.routineStackSeg, p.conversionSeg, p.constantsSeg, p.emaTableSeg, p.heapSeg}) {
+    w.u16(seg);
+  }
+  w.u32(p.heapEndSeg);
+  w.u16(p.wordBound);
+  const DataLayout& d = m.layout;
+  for (std::uint16_t off : {d.variableTable, d.elapsedTime, d.directLine, d.textStart, d.textCapacity, d.resSlot,
+                            d.inputBuffer, d.codedBuffer, d.machineStack}) {
+    w.u16(off);
+  }
+  forEachPart(m, [&](std::span<std::uint8_t> part) { w.u32(static_cast<std::uint32_t>(part.size())); });
+}
+
+std::uint32_t dataAreaStart(const Machine& m) { return RealMemory::linear(m.plan.dataSeg, 0); }
+
+/// Bytes of the memory above the main data area that an image holds: whole 32 KB blocks up to the
+/// used end of the variable heap (the array-area top), never past the work space.
+std::uint32_t heapImageBytes(const Machine& m, std::uint32_t arrayTop) {
+  const std::uint32_t start = dataAreaStart(m) + kDataAreaBytes;
+  const std::uint32_t used = std::max(arrayTop * exec::kParagraphBytes, start) - start;
+  const std::uint32_t blocks = (used + kHeapBlockBytes - 1) / kHeapBlockBytes * kHeapBlockBytes;
+  return std::min(blocks, m.plan.heapEndSeg * exec::kParagraphBytes - start);
+}
+
+// ---- consistency of a state read from an image --------------------------------------------------
+
+/// A main data area read from an image.
+struct DataArea {
+  std::vector<std::uint8_t> bytes = std::vector<std::uint8_t>(kDataAreaBytes);
+  std::uint16_t word(std::uint32_t off) const {
+    return static_cast<std::uint16_t>(bytes[off & 0xFFFF] | (bytes[(off + 1) & 0xFFFF] << 8));
+  }
+};
+
+/// The program text: lines linked forward in ascending number order up to the end marker, which
+/// ends just at textEnd inside the text area.
+bool textConsistent(const Machine& m, const StateParts& s, const DataArea& d) {
+  const std::uint32_t start = m.layout.textStart;
+  const std::uint32_t end = s.store.textEnd;
+  if (end < start + 2 || end > start + m.layout.textCapacity) return false;
+  std::int32_t previous = -1;
+  for (std::uint32_t pos = start;;) {
+    const std::uint16_t link = d.word(pos);
+    if (link == 0) return pos + 2 == end;
+    const std::uint16_t number = d.word(pos + text::kLineNumberOffset);
+    if (link <= pos + text::kCodeOffset || link >= end || number <= previous) return false;
+    if (d.bytes[link - 1u] != text::kCR) return false;
+    previous = number;
+    pos = link;
+  }
+}
+
+bool variablesConsistent(const Machine& m, const StateParts& s, const DataArea& d) {
+  const exec::VariableTable& v = s.vars;
+  if (v.used > exec::kVariableEntries) return false;
+  if (!(m.plan.heapSeg <= v.areaNext && v.areaNext <= v.areaLimit && v.areaLimit <= v.arrayTop &&
+        v.arrayTop <= m.plan.heapEndSeg)) {
+    return false;
+  }
+  for (std::uint16_t i = 0; i < exec::kVariableEntries; ++i) {
+    const std::uint32_t entry = m.layout.variableTable + std::uint32_t{exec::kEntryBytes} * i;
+    const std::uint8_t code = d.bytes[entry];
+    const std::uint8_t length = d.bytes[entry + exec::kEntryLengthOffset];
+    if (i >= v.used) {
+      if (code != 0) return false;
+    } else if (!exec::isReferenceCode(code) || length < 2 || length > exec::kMaxNameBytes) {
+      return false;
+    }
+  }
+  return d.word(m.layout.variableTable + std::uint32_t{exec::kEntryBytes} * exec::kVariableEntries) ==
+         exec::kTableEndMark;
+}
+
+bool stacksConsistent(const Machine& m, const StateParts& s) {
+  const numbers::CalcStack& c = s.calc;
+  const auto slotAligned = [&](std::uint16_t top) {
+    return top >= c.floor && top <= c.bottom && (c.bottom - top) % c.slotBytes == 0;
+  };
+  if (c.slotBytes != m.config.slotBytes() || c.bottom != m.layout.resSlot ||
+      c.floor != s.store.textEnd + c.slotBytes || !slotAligned(c.top) ||
+      c.opDepth > numbers::kOperatorStackBytes || c.nesting > numbers::kMaxNesting) {
+    return false;
+  }
+  const exec::RunState& r = s.run;
+  return r.loopDepth <= exec::kLoopFrames && r.routineDepth <= exec::kRoutineFrames &&
+         r.routineStackTop <= kRoutineStackBytes && s.store.labelCount <= text::kMaxLabels;
+}
+
+}  // namespace
+
+std::size_t maxImageBytes(const Machine&) { return kMaxImage; }
+
+std::vector<std::uint8_t> freezeImage(Machine& m, const FreezeMoment& moment) {
+  std::vector<std::uint8_t> image;
+  Writer w(image);
+  writeHeader(w, m);
+  w.u16(static_cast<std::uint16_t>(m.console->columns()));
+  w.u16(static_cast<std::uint16_t>(m.console->rows()));
+  forEachPart(m, [&](std::span<std::uint8_t> part) { w.bytes(part); });
+  w.bytes(moment);
+  w.number(m.ems.prepared() ? 1 : 0, 1);
+  const std::uint8_t* data = m.mem.at(dataAreaStart(m));
+  w.bytes({data + kDataHeadBytes, kDataTailBytes});
+  w.bytes({data, kDataHeadBytes});
+  w.u32(0);  // screen cells: none kept in line mode
+  const std::uint32_t heapBytes = heapImageBytes(m, m.vars.arrayTop);
+  w.u32(heapBytes);
+  w.bytes({m.mem.at(dataAreaStart(m) + kDataAreaBytes), heapBytes});
+  w.number(checksum(image), kChecksumBytes);
+  return image;
+}
+
+std::optional<FreezeMoment> meltImage(Machine& m, std::span<const std::uint8_t> image) {
+  if (image.size() < kChecksumBytes || image.size() > kMaxImage) return std::nullopt;
+  const auto body = image.first(image.size() - kChecksumBytes);
+  Reader trailer(image.last(kChecksumBytes));
+  if (trailer.number(kChecksumBytes) != checksum(body)) return std::nullopt;
+
+  std::vector<std::uint8_t> expected;
+  Writer header(expected);
+  writeHeader(header, m);
+  Reader r(body);
+  const auto given = r.take(expected.size());
+  if (r.failed() || !std::equal(given.begin(), given.end(), expected.begin())) return std::nullopt;
+  r.number(2);  // screen columns and rows: the screen is redrawn in the running geometry
+  r.number(2);
+
+  StateParts s{};
+  forEachPart(s, [&](std::span<std::uint8_t> part) {
+    const auto b = r.take(part.size());
+    std::copy(b.begin(), b.end(), part.begin());
+  });
+  FreezeMoment moment{};
+  const auto momentBytes = r.take(moment.size());
+  std::copy(momentBytes.begin(), momentBytes.end(), moment.begin());
+  const bool emsPrepared = r.number(1) != 0;
+  DataArea d;
+  const auto tail = r.take(kDataTailBytes);
+  const auto head = r.take(kDataHeadBytes);
+  std::copy(head.begin(), head.end(), d.bytes.begin());
+  std::copy(tail.begin(), tail.end(), d.bytes.begin() + kDataHeadBytes);
+  r.take(r.u32());  // screen cells
+  const std::uint32_t heapBytes = r.u32();
+  const auto heap = r.take(heapBytes);
+  if (r.failed() || !r.atEnd() || emsPrepared) return std::nullopt;
+  if (heapBytes != heapImageBytes(m, s.vars.arrayTop) || !textConsistent(m, s, d) ||
+      !variablesConsistent(m, s, d) || !stacksConsistent(m, s)) {
+    return std::nullopt;
+  }
+
+  // The statement running now (`melt` itself) unwinds through the dispatcher's bookkeeping.
+  s.run.nesting = m.run.nesting;
+  s.run.stepPrompts = m.run.stepPrompts;
+  // The mark of the direct line that ran `freeze` means nothing here; the next line sets its own.
+  s.calc.lineStart = {s.calc.top, s.calc.opDepth, s.calc.nesting};
+  std::vector<std::span<std::uint8_t>> parts;
+  forEachPart(s, [&](std::span<std::uint8_t> part) { parts.push_back(part); });
+  auto next = parts.begin();
+  forEachPart(m, [&](std::span<std::uint8_t> part) {
+    std::copy(next->begin(), next->end(), part.begin());
+    ++next;
+  });
+  std::copy(d.bytes.begin(), d.bytes.end(), m.mem.at(dataAreaStart(m)));
+  std::copy(heap.begin(), heap.end(), m.mem.at(dataAreaStart(m) + kDataAreaBytes));
+  return moment;
+}
+
+}  // namespace kestra::files

@@ -1,0 +1,45 @@
+// The frozen work-space image of `freeze` and `melt`, a format of our own:
+//
+//   header   magic "KSTRICE" 0x1A, format version, word limit, calculation slot bytes, the memory
+//            plan and the data-area layout (work-space and region sizes), screen columns and rows,
+//            and the size of every state part below (so an image of another layout is refused);
+//   state    the interpreter state kept outside the emulated memory, part by part (settings,
+//            calculation stack, program store, variable table, run state, shell state, output
+//            mask), then the host-side state: the freeze moment, the page-store flag;
+//   memory   the last 4 096 bytes of the main data area, its first 61 440 bytes, the screen cells,
+//            and the memory above the main data area up to the used end of the variable heap;
+//   checksum FNV-1a (64 bits) of everything before it.
+//
+// All numbers are little-endian. An image is taken only as a whole: melting checks the header
+// against the running build and work space, the checksum, and the consistency of the program text,
+// the variable table and the stacks before it changes anything.
+#pragma once
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+namespace kestra {
+struct Machine;
+}
+
+namespace kestra::files {
+
+/// The moment of freezing: day of the week (0 Sunday), hour, minute, second.
+using FreezeMoment = std::array<std::uint8_t, 4>;
+
+/// The image of the machine's whole state, frozen at `moment`.
+std::vector<std::uint8_t> freezeImage(Machine& m, const FreezeMoment& moment);
+
+/// Replaces the machine's state by the one in `image` and returns its freeze moment; nothing, with
+/// the machine unchanged, when the image is damaged, comes from another build or work space, or
+/// holds an inconsistent state. The dispatcher's own bookkeeping of the running statement (nested
+/// dispatch loops, step prompts) is kept.
+std::optional<FreezeMoment> meltImage(Machine& m, std::span<const std::uint8_t> image);
+
+/// Largest image this interpreter can write (a longer file is no image of it).
+std::size_t maxImageBytes(const Machine& m);
+
+}  // namespace kestra::files

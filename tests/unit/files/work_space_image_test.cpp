@@ -1,0 +1,145 @@
+// The work-space image: a frozen state melts back exactly, and every damaged or foreign image is
+// refused with the running machine left as it was.
+#include "files/work_space_image.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "shell/command_loop.h"
+#include "../text/store_fixture.h"
+
+namespace kestra::testing {
+namespace {
+
+constexpr files::FreezeMoment kMoment = {3, 12, 34, 56};
+
+/// Everything the image holds, as bytes, to compare two states.
+std::vector<std::uint8_t> snapshot(Machine& m) {
+  std::vector<std::uint8_t> s(m.mem.at(0), m.mem.at(0) + RealMemory::kSize);
+  const auto add = [&](const auto& part) {
+    const auto* p = reinterpret_cast<const std::uint8_t*>(&part);
+    s.insert(s.end(), p, p + sizeof part);
+  };
+  add(m.settings);
+  add(m.calc);
+  add(m.store);
+  add(m.vars);
+  add(m.run);
+  add(m.shell);
+  add(m.outputMask);
+  return s;
+}
+
+class WorkSpaceImageTest : public StoreFixture {
+ protected:
+  explicit WorkSpaceImageTest(BuildConfig config = kStandard32) : StoreFixture(config) {}
+
+  void SetUp() override {
+    type({"10 a = 5: b# = 2^200: dim c(3): c(2) = 7: s% = -3", "20 stop", "30 print a; c(2); s%"});
+    processTypedLine(m, "run");
+    image = files::freezeImage(m, kMoment);
+  }
+
+  std::vector<std::uint8_t> image;
+};
+
+TEST_F(WorkSpaceImageTest, MeltsBackTheFrozenStateExactly) {
+  const std::vector<std::uint8_t> frozen = snapshot(m);
+  processTypedLine(m, "new");
+  processTypedLine(m, "x = 1: dim y(5)");
+  ASSERT_NE(snapshot(m), frozen);
+  const auto moment = files::meltImage(m, image);
+  ASSERT_TRUE(moment);
+  EXPECT_EQ(*moment, kMoment);
+  EXPECT_EQ(snapshot(m), frozen);
+}
+
+TEST_F(WorkSpaceImageTest, DamagedImagesAreRefusedWithNothingChanged) {
+  processTypedLine(m, "new");
+  const std::vector<std::uint8_t> before = snapshot(m);
+  std::mt19937 random(20261213);
+  for (int variant = 0; variant < 2000; ++variant) {
+    std::vector<std::uint8_t> damaged = image;
+    switch (variant % 3) {
+      case 0:  // truncated
+        damaged.resize(random() % image.size());
+        break;
+      case 1:  // one byte changed
+        damaged[random() % damaged.size()] ^= static_cast<std::uint8_t>(1 + random() % 255);
+        break;
+      default:  // a run of bytes overwritten
+        for (std::size_t i = random() % damaged.size(), n = 1 + random() % 64; n > 0 && i < damaged.size(); --n, ++i) {
+          damaged[i] = static_cast<std::uint8_t>(random());
+        }
+        if (damaged == image) continue;
+        break;
+    }
+    ASSERT_FALSE(files::meltImage(m, damaged)) << "variant " << variant;
+  }
+  EXPECT_EQ(snapshot(m), before);
+}
+
+/// A state no running interpreter can be in; frozen as it is, it must not melt.
+struct Inconsistency {
+  const char* what;
+  void (*make)(Machine& m);
+};
+const Inconsistency kInconsistencies[] = {
+    {"a line linked backwards", [](Machine& m) { m.setDataWord(m.layout.textStart, m.layout.textStart); }},
+    {"text end past the end marker", [](Machine& m) { m.store.textEnd += 2; }},
+    {"text end beyond the text area", [](Machine& m) { m.store.textEnd = 0xFFF0; }},
+    {"calculation stack between slots", [](Machine& m) { m.calc.top -= 2; }},
+    {"calculation stack below its floor", [](Machine& m) { m.calc.top = m.calc.floor - m.calc.slotBytes; }},
+    {"operator stack overfull", [](Machine& m) { m.calc.opDepth = numbers::kOperatorStackBytes + 1; }},
+    {"too many loop frames", [](Machine& m) { m.run.loopDepth = exec::kLoopFrames + 1; }},
+    {"too many routine frames", [](Machine& m) { m.run.routineDepth = exec::kRoutineFrames + 1; }},
+    {"too many labels", [](Machine& m) { m.store.labelCount = text::kMaxLabels + 1; }},
+    {"too many variables", [](Machine& m) { m.vars.used = exec::kVariableEntries + 1; }},
+    {"variable entry without a reference code", [](Machine& m) { *m.data(m.layout.variableTable) = 0x20; }},
+    {"variable area above its limit", [](Machine& m) { m.vars.areaNext = m.vars.areaLimit + 1; }},
+    {"arrays past the work space", [](Machine& m) { m.vars.arrayTop = m.plan.heapEndSeg + 1; }},
+    {"expanded memory prepared", [](Machine& m) { m.ems.store.allocate(0); }},
+};
+
+TEST_F(WorkSpaceImageTest, InconsistentStatesDoNotMelt) {
+  for (const Inconsistency& c : kInconsistencies) {
+    auto frozen = std::make_unique<Machine>();
+    setUpMachine(*frozen, kStandard32, RecordingConsole::View::LineMode);
+    exec::resetVariables(*frozen);
+    ASSERT_TRUE(files::meltImage(*frozen, image)) << c.what;
+    c.make(*frozen);
+    const std::vector<std::uint8_t> bad = files::freezeImage(*frozen, kMoment);
+    const std::vector<std::uint8_t> before = snapshot(m);
+    EXPECT_FALSE(files::meltImage(m, bad)) << c.what;
+    EXPECT_EQ(snapshot(m), before) << c.what;
+  }
+}
+
+class LargeWorkSpaceImageTest : public StoreFixture {
+ protected:
+  LargeWorkSpaceImageTest() : StoreFixture(kLarge32) {}
+};
+
+TEST_F(LargeWorkSpaceImageTest, ImagesOfAnotherWordLimitOrWorkSpaceAreRefused) {
+  type({"10 print 1"});
+  const std::vector<std::uint8_t> large = files::freezeImage(m, kMoment);
+
+  auto standard = std::make_unique<Machine>();
+  setUpMachine(*standard, kStandard16, RecordingConsole::View::LineMode);
+  exec::resetVariables(*standard);
+  EXPECT_FALSE(files::meltImage(*standard, large));
+
+  auto smaller = std::make_unique<Machine>();
+  setUpMachine(*smaller, kLarge16, RecordingConsole::View::LineMode, kDefaultWorkSpaceBytes - 65536);
+  exec::resetVariables(*smaller);
+  EXPECT_FALSE(files::meltImage(*smaller, large));
+
+  auto sameBuild = std::make_unique<Machine>();
+  setUpMachine(*sameBuild, kLarge16, RecordingConsole::View::LineMode);
+  exec::resetVariables(*sameBuild);
+  EXPECT_TRUE(files::meltImage(*sameBuild, large));
+}
+
+}  // namespace
+}  // namespace kestra::testing
