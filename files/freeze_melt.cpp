@@ -10,6 +10,7 @@
 #include "files/dos_files.h"
 #include "files/file_command.h"
 #include "files/host_errors.h"
+#include "machine/file_state.h"
 #include "files/name_argument.h"
 #include "files/work_space_image.h"
 #include "platform/clock.h"
@@ -46,6 +47,58 @@ void skipFrozenTime(Machine& m, const FreezeMoment& frozen) {
   std::copy(at, at + reference.size(), reference.begin());
   const FreezeMoment moved = referenceAfterMelt(reference, frozen, now());
   std::copy(moved.begin(), moved.end(), at);
+}
+
+/// Reopens the file named `name` as DOS did for a melted work space; when it cannot be opened, its
+/// name is written and "No file" raised.
+HostFile reopen(Machine& m, const std::string& name, HostFile::Access access, HostError& error) {
+  HostFile file = openDosFile(name, access, error);
+  if (error == HostError::None || error == HostError::AccessDenied) return file;
+  exec::newLineIfNeeded(m);
+  exec::putString(m, name);
+  exec::newLine(m);
+  raise(Msg::NoFile);
+}
+
+void reopenNumbered(Machine& m, DataFile& f) {
+  HostError error = HostError::None;
+  if (f.mode == DataFile::Mode::Output) {
+    f.host = reopen(m, f.name, HostFile::Access::ReadWrite, error);
+    if (error == HostError::None) error = f.host.seek(f.host.size());
+  } else {
+    f.host = reopen(m, f.name, HostFile::Access::Read, error);
+    if (error == HostError::None) error = f.host.seek(f.bytesRead);
+  }
+  checkHost(error, {Msg::NoFile, Msg::NoFile, Msg::DiskError});
+}
+
+/// Reopens the files of a melted work space, each at its kept position: the array files, then
+/// the numbered output files and the numbered input files, each from #10 down to #1. Entry #0 and
+/// every entry left when a file cannot be opened end up closed.
+void reopenFiles(Machine& m, const Melted& melted) {
+  FileState& files = m.files;
+  struct CloseTheRest {
+    FileState& files;
+    ~CloseTheRest() {
+      for (std::size_t n = 0; n < FileState::kNumberedFiles; ++n) {
+        if (!files.numbered[n].host.isOpen()) files.closeNumbered(n);
+      }
+    }
+  } closeTheRest{files};
+  for (std::size_t k = 0; k < FileState::kArrayFiles; ++k) {
+    if (!melted.arrayFilesOpen[k]) continue;
+    ArrayFile& a = files.arrays[k];
+    HostError error = HostError::None;
+    a.host = reopen(m, a.name, HostFile::Access::ReadWrite, error);
+    a.readOnly = error == HostError::AccessDenied;
+    if (a.readOnly) a.host = reopen(m, a.name, HostFile::Access::Read, error);
+    checkHost(error, {Msg::NoFile, Msg::NoFile, Msg::DiskError});
+  }
+  for (const DataFile::Mode mode : {DataFile::Mode::Output, DataFile::Mode::Input}) {
+    for (std::size_t n = FileState::kNumberedFiles - 1; n >= 1; --n) {
+      if (files.numbered[n].mode == mode) reopenNumbered(m, files.numbered[n]);
+    }
+  }
 }
 
 /// Back at the command loop with its prompt, with the state as it now stands.
@@ -90,6 +143,10 @@ bool execFreeze(Machine& m) {
 }
 
 bool execMelt(Machine& m) {
+  for (const DataFile& f : m.files.numbered) {
+    if (f.mode != DataFile::Mode::Closed) raise(Msg::OpenedFileExists);
+  }
+  m.files.closeDataFiles();
   const std::string name = imageName(m);
   HostError error = HostError::None;
   HostFile file = openDosFile(name, HostFile::Access::Read, error);
@@ -98,10 +155,11 @@ bool execMelt(Machine& m) {
   const HostFile::Transfer read = file.read(image);
   checkHost(read.error, {Msg::DiskError, Msg::DiskError, Msg::DiskError});
   image.resize(read.bytes);
-  const std::optional<FreezeMoment> frozen = meltImage(m, image);
-  if (!frozen) raise(Msg::CannotMelt);
+  const std::optional<Melted> melted = meltImage(m, image);
+  if (!melted) raise(Msg::CannotMelt);
   ems::release(m);
-  skipFrozenTime(m, *frozen);
+  skipFrozenTime(m, melted->moment);
+  reopenFiles(m, *melted);
   toPrompt(m);
 }
 

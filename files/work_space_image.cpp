@@ -6,6 +6,7 @@
 
 #include "exec/run_state.h"
 #include "exec/variables.h"
+#include "machine/file_state.h"
 #include "numbers/calc_stack.h"
 #include "numbers/settings.h"
 #include "shell/machine.h"
@@ -124,6 +125,75 @@ void writeHeader(Writer& w, Machine& m) {
   forEachPart(m, [&](std::span<std::uint8_t> part) { w.u32(static_cast<std::uint32_t>(part.size())); });
 }
 
+// ---- data files --------------------------------------------------------------------------------
+
+/// Longest kept file name an image may hold.
+constexpr std::size_t kMaxKeptName = 1024;
+
+void writeName(Writer& w, const std::string& name) {
+  w.u16(static_cast<std::uint16_t>(std::min(name.size(), kMaxKeptName)));
+  w.bytes({reinterpret_cast<const std::uint8_t*>(name.data()), std::min(name.size(), kMaxKeptName)});
+}
+
+std::string readName(Reader& r) {
+  const auto bytes = r.take(static_cast<std::size_t>(r.number(2)));
+  return {bytes.begin(), bytes.end()};
+}
+
+/// Reads a flag byte: 0 or 1, anything else spoils the image.
+bool readFlag(Reader& r, bool& spoiled) {
+  const std::uint64_t v = r.number(1);
+  spoiled |= v > 1;
+  return v == 1;
+}
+
+/// Everything of the data files but their host files and read buffers.
+void writeFiles(Writer& w, const FileState& files) {
+  for (const DataFile& f : files.numbered) {
+    w.number(static_cast<std::uint8_t>(f.mode), 1);
+    w.number(f.valueFile ? 1 : 0, 1);
+    w.u16(f.fractionLength);
+    w.u32(f.bytesRead);
+    w.u16(f.lookAhead);
+    writeName(w, f.name);
+  }
+  for (const ArrayFile& a : files.arrays) {
+    w.number(a.isOpen() ? 1 : 0, 1);
+    w.number(a.readOnly ? 1 : 0, 1);
+    w.u32(a.largestIndex);
+    w.u16(a.elementSize);
+    w.u16(a.fractionLength);
+    writeName(w, a.name);
+  }
+  w.number(files.printTarget, 1);
+}
+
+/// Reads what writeFiles wrote into `files` (all closed); sets `spoiled` for values no data file
+/// can have.
+void readFiles(Reader& r, FileState& files, std::array<bool, FileState::kArrayFiles>& arraysOpen, bool& spoiled) {
+  for (DataFile& f : files.numbered) {
+    const std::uint64_t mode = r.number(1);
+    spoiled |= mode > static_cast<std::uint8_t>(DataFile::Mode::Output);
+    f.mode = static_cast<DataFile::Mode>(mode);
+    f.valueFile = readFlag(r, spoiled);
+    f.fractionLength = static_cast<std::uint16_t>(r.number(2));
+    f.bytesRead = r.u32();
+    f.lookAhead = static_cast<std::uint16_t>(r.number(2));
+    f.name = readName(r);
+  }
+  for (std::size_t k = 0; k < FileState::kArrayFiles; ++k) {
+    ArrayFile& a = files.arrays[k];
+    arraysOpen[k] = readFlag(r, spoiled);
+    a.readOnly = readFlag(r, spoiled);
+    a.largestIndex = r.u32();
+    a.elementSize = static_cast<std::uint16_t>(r.number(2));
+    a.fractionLength = static_cast<std::uint16_t>(r.number(2));
+    a.name = readName(r);
+  }
+  files.printTarget = static_cast<std::uint8_t>(r.number(1));
+  spoiled |= files.printTarget >= FileState::kNumberedFiles;
+}
+
 std::uint32_t dataAreaStart(const Machine& m) { return RealMemory::linear(m.plan.dataSeg, 0); }
 
 /// Bytes of the memory above the main data area that an image holds: whole 32 KB blocks up to the
@@ -212,6 +282,7 @@ std::vector<std::uint8_t> freezeImage(Machine& m, const FreezeMoment& moment) {
   forEachPart(m, [&](std::span<std::uint8_t> part) { w.bytes(part); });
   w.bytes(moment);
   w.number(m.ems.prepared() ? 1 : 0, 1);
+  writeFiles(w, m.files);
   const std::uint8_t* data = m.mem.at(dataAreaStart(m));
   w.bytes({data + kDataHeadBytes, kDataTailBytes});
   w.bytes({data, kDataHeadBytes});
@@ -223,7 +294,7 @@ std::vector<std::uint8_t> freezeImage(Machine& m, const FreezeMoment& moment) {
   return image;
 }
 
-std::optional<FreezeMoment> meltImage(Machine& m, std::span<const std::uint8_t> image) {
+std::optional<Melted> meltImage(Machine& m, std::span<const std::uint8_t> image) {
   if (image.size() < kChecksumBytes || image.size() > kMaxImage) return std::nullopt;
   const auto body = image.first(image.size() - kChecksumBytes);
   Reader trailer(image.last(kChecksumBytes));
@@ -243,10 +314,13 @@ std::optional<FreezeMoment> meltImage(Machine& m, std::span<const std::uint8_t> 
     const auto b = r.take(part.size());
     std::copy(b.begin(), b.end(), part.begin());
   });
-  FreezeMoment moment{};
-  const auto momentBytes = r.take(moment.size());
-  std::copy(momentBytes.begin(), momentBytes.end(), moment.begin());
-  const bool emsPrepared = r.number(1) != 0;
+  Melted melted;
+  const auto momentBytes = r.take(melted.moment.size());
+  std::copy(momentBytes.begin(), momentBytes.end(), melted.moment.begin());
+  bool spoiled = false;
+  if (readFlag(r, spoiled)) spoiled = true;  // expanded memory prepared: never frozen
+  FileState files;
+  readFiles(r, files, melted.arrayFilesOpen, spoiled);
   DataArea d;
   const auto tail = r.take(kDataTailBytes);
   const auto head = r.take(kDataHeadBytes);
@@ -255,7 +329,7 @@ std::optional<FreezeMoment> meltImage(Machine& m, std::span<const std::uint8_t> 
   r.take(r.u32());  // screen cells
   const std::uint32_t heapBytes = r.u32();
   const auto heap = r.take(heapBytes);
-  if (r.failed() || !r.atEnd() || emsPrepared) return std::nullopt;
+  if (r.failed() || !r.atEnd() || spoiled) return std::nullopt;
   if (heapBytes != heapImageBytes(m, s.vars.arrayTop) || !textConsistent(m, s, d) ||
       !variablesConsistent(m, s, d) || !stacksConsistent(m, s)) {
     return std::nullopt;
@@ -273,9 +347,10 @@ std::optional<FreezeMoment> meltImage(Machine& m, std::span<const std::uint8_t> 
     std::copy(next->begin(), next->end(), part.begin());
     ++next;
   });
+  m.files = std::move(files);
   std::copy(d.bytes.begin(), d.bytes.end(), m.mem.at(dataAreaStart(m)));
   std::copy(heap.begin(), heap.end(), m.mem.at(dataAreaStart(m) + kDataAreaBytes));
-  return moment;
+  return melted;
 }
 
 }  // namespace kestra::files

@@ -5,7 +5,8 @@
 //            and the size of every state part below (so an image of another layout is refused);
 //   state    the interpreter state kept outside the emulated memory, part by part (settings,
 //            calculation stack, program store, variable table, run state, shell state, output
-//            mask), then the host-side state: the freeze moment, the page-store flag;
+//            mask), then the host-side state: the freeze moment, the page-store flag, and the
+//            data files (mode, kind, position and kept name of each numbered and array file);
 //   memory   the last 4 096 bytes of the main data area, its first 61 440 bytes, the screen cells,
 //            and the memory above the main data area up to the used end of the variable heap;
 //   checksum FNV-1a (64 bits) of everything before it.
@@ -33,11 +34,18 @@ using FreezeMoment = std::array<std::uint8_t, 4>;
 /// The image of the machine's whole state, frozen at `moment`.
 std::vector<std::uint8_t> freezeImage(Machine& m, const FreezeMoment& moment);
 
-/// Replaces the machine's state by the one in `image` and returns its freeze moment; nothing, with
-/// the machine unchanged, when the image is damaged, comes from another build or work space, or
-/// holds an inconsistent state. The dispatcher's own bookkeeping of the running statement (nested
-/// dispatch loops, step prompts) is kept.
-std::optional<FreezeMoment> meltImage(Machine& m, std::span<const std::uint8_t> image);
+/// What melting an image leaves to do: the freeze moment, and the array files to reopen.
+struct Melted {
+  FreezeMoment moment{};
+  std::array<bool, 3> arrayFilesOpen{};
+};
+
+/// Replaces the machine's state by the one in `image`; nothing, with the machine unchanged, when
+/// the image is damaged, comes from another build or work space, or holds an inconsistent state.
+/// The data files get their modes, positions and names but no host file: the caller reopens them
+/// (every data file must be closed before). The dispatcher's own bookkeeping of the running
+/// statement (nested dispatch loops, step prompts) is kept.
+std::optional<Melted> meltImage(Machine& m, std::span<const std::uint8_t> image);
 
 /// Largest image this interpreter can write (a longer file is no image of it).
 std::size_t maxImageBytes(const Machine& m);

@@ -49,9 +49,9 @@ TEST_F(WorkSpaceImageTest, MeltsBackTheFrozenStateExactly) {
   processTypedLine(m, "new");
   processTypedLine(m, "x = 1: dim y(5)");
   ASSERT_NE(snapshot(m), frozen);
-  const auto moment = files::meltImage(m, image);
-  ASSERT_TRUE(moment);
-  EXPECT_EQ(*moment, kMoment);
+  const auto melted = files::meltImage(m, image);
+  ASSERT_TRUE(melted);
+  EXPECT_EQ(melted->moment, kMoment);
   EXPECT_EQ(snapshot(m), frozen);
 }
 
@@ -100,6 +100,8 @@ const Inconsistency kInconsistencies[] = {
     {"variable area above its limit", [](Machine& m) { m.vars.areaNext = m.vars.areaLimit + 1; }},
     {"arrays past the work space", [](Machine& m) { m.vars.arrayTop = m.plan.heapEndSeg + 1; }},
     {"expanded memory prepared", [](Machine& m) { m.ems.store.allocate(0); }},
+    {"a data file in no mode", [](Machine& m) { m.files.numbered[3].mode = static_cast<DataFile::Mode>(3); }},
+    {"output to a file past #10", [](Machine& m) { m.files.printTarget = FileState::kNumberedFiles; }},
 };
 
 TEST_F(WorkSpaceImageTest, InconsistentStatesDoNotMelt) {
