@@ -4,10 +4,10 @@
 
 #include "ems/ema_reference.h"
 #include "exec/ema_statements.h"
+#include "machine/machine.h"
+#include "machine/messages.h"
 #include "numbers/calc_stack.h"
 #include "numbers/evaluator.h"
-#include "shell/machine.h"
-#include "shell/messages.h"
 #include "text/code.h"
 
 namespace kestra::exec {

@@ -3,14 +3,14 @@
 #include <bit>
 #include <cstring>
 
+#include "machine/machine.h"
+#include "machine/messages.h"
 #include "numbers/byte_copy.h"
 #include "numbers/calc_stack.h"
 #include "numbers/evaluator.h"
 #include "numbers/integer_ops.h"
 #include "numbers/operators.h"
 #include "numbers/value.h"
-#include "shell/machine.h"
-#include "shell/messages.h"
 #include "text/code.h"
 
 namespace kestra::exec {

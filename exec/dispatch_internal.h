@@ -3,10 +3,10 @@
 #pragma once
 #include <cstdint>
 
-#include "exec/run_state.h"
+#include "machine/machine.h"
+#include "machine/messages.h"
+#include "machine/run_state.h"
 #include "numbers/value.h"
-#include "shell/machine.h"
-#include "shell/messages.h"
 #include "text/code.h"
 
 namespace kestra::exec {

@@ -2,10 +2,10 @@
 
 #include "exec/dispatch_internal.h"
 #include "exec/run_control.h"
-#include "exec/run_state.h"
 #include "exec/statement_table.h"
+#include "machine/machine.h"
+#include "machine/run_state.h"
 #include "platform/break_signal.h"
-#include "shell/machine.h"
 #include "text/code.h"
 
 namespace kestra::exec {

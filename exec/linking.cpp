@@ -4,9 +4,10 @@
 #include <cstring>
 
 #include "exec/variables.h"
+#include "machine/machine.h"
+#include "machine/messages.h"
 #include "numbers/value.h"
-#include "shell/machine.h"
-#include "shell/messages.h"
+#include "text/cache_states.h"
 #include "text/code.h"
 #include "text/code_walk.h"
 #include "text/label_table.h"
@@ -71,19 +72,6 @@ std::uint16_t entryFor(Machine& m, std::uint16_t pos) {
   return static_cast<std::uint16_t>(entry + kEntryValueOffset);
 }
 
-/// Writes the entry's name back over a linked reference. A reference whose address does not
-/// lead to a used entry of its kind is left alone.
-void restoreName(Machine& m, std::uint16_t pos) {
-  std::uint8_t* ref = m.data(pos);
-  const std::uint16_t field = numbers::loadWord(ref + 2);
-  const std::uint16_t first = m.layout.variableTable;
-  const std::uint16_t entry = entryOfField(field);
-  if (entry < first || (entry - first) % kEntryBytes != 0 || (entry - first) / kEntryBytes >= m.vars.used) return;
-  const std::uint8_t* e = m.data(entry);
-  if (e[0] != ref[0]) return;
-  std::memcpy(ref + 2, e + kEntryNameOffset, std::min(e[kEntryLengthOffset], ref[1]));
-}
-
 }  // namespace
 
 std::uint16_t findOrCreateEntry(Machine& m, std::uint16_t pos) {
@@ -108,13 +96,20 @@ void linkProgram(Machine& m) {
   if (failed != 0) {
     forEachProgramReference(m, [&](std::uint16_t pos) {
       if (pos == failed) return false;
-      restoreName(m, pos);
+      text::restoreReferenceName(m, pos);
       return true;
     });
     m.vars.linked = false;
     raise(Msg::VariablesTooMany);
   }
   layOutHeap(m);
+}
+
+void prepareDirectLine(Machine& m) {
+  text::buildLabelTable(m);
+  linkProgram(m);
+  linkLine(m, static_cast<std::uint16_t>(m.layout.directLine + 2));
+  m.store.directLineLinked = true;
 }
 
 void linkLine(Machine& m, std::uint16_t pos) {
@@ -126,18 +121,9 @@ void linkLine(Machine& m, std::uint16_t pos) {
     return true;
   });
   if (!complete) {
-    unlinkProgram(m);
+    text::unlinkVariables(m);
     raise(Msg::VariableAreaFull);
   }
-}
-
-void unlinkProgram(Machine& m) {
-  if (!m.vars.linked) return;
-  forEachProgramReference(m, [&](std::uint16_t pos) {
-    restoreName(m, pos);
-    return true;
-  });
-  m.vars.linked = false;
 }
 
 }  // namespace kestra::exec

@@ -19,8 +19,10 @@ void linkProgram(Machine& m);
 /// and raises Msg::VariableAreaFull.
 void linkLine(Machine& m, std::uint16_t pos);
 
-/// Copies every reference's name back from its entry (only when linked) and clears the flag.
-void unlinkProgram(Machine& m);
+/// Prepares the program and the direct line for execution as the command loop needs before
+/// running a direct line: builds the label table if invalid, links the program's variables, then
+/// the direct line's. Raises the label-table and linking errors.
+void prepareDirectLine(Machine& m);
 
 /// Finds or creates the entry for the unlinked reference at `pos`; returns its value-field
 /// address. Raises Msg::VariablesTooMany when the table is full or a new block does not fit below

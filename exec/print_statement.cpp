@@ -1,10 +1,10 @@
 #include "exec/print_statement.h"
 
-#include "exec/channels.h"
+#include "machine/channels.h"
+#include "machine/machine.h"
+#include "machine/messages.h"
 #include "numbers/calc_stack.h"
 #include "numbers/evaluator.h"
-#include "shell/machine.h"
-#include "shell/messages.h"
 #include "text/code.h"
 
 namespace kestra::exec {

@@ -3,14 +3,14 @@
 
 #include <array>
 
-#include "exec/channels.h"
+#include "machine/channels.h"
+#include "machine/machine.h"
+#include "machine/messages.h"
 #include "numbers/calc_stack.h"
 #include "numbers/conversion.h"
 #include "numbers/operators.h"
 #include "numbers/type_class.h"
 #include "numbers/value.h"
-#include "shell/machine.h"
-#include "shell/messages.h"
 
 namespace kestra::exec {
 namespace {

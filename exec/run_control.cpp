@@ -1,21 +1,20 @@
 #include "exec/run_control.h"
 
-#include "exec/channels.h"
 #include "exec/control_flow.h"
 #include "exec/dispatch_internal.h"
 #include "exec/dispatcher.h"
 #include "exec/linking.h"
+#include "exec/run_reset.h"
 #include "exec/variables.h"
+#include "machine/channels.h"
+#include "machine/exit.h"
 #include "numbers/calc_stack.h"
 #include "numbers/evaluator.h"
 #include "platform/break_signal.h"
 #include "platform/clock.h"
-#include "platform/printer.h"
-#include "shell/command_loop.h"
-#include "shell/startup.h"
 #include "text/cache_states.h"
 #include "text/label_table.h"
-#include "text/line_commands.h"
+#include "text/line_text.h"
 #include "text/program_store.h"
 
 namespace kestra::exec {
@@ -123,10 +122,7 @@ bool execCont(Machine& m) {
 }
 
 bool execEnd(Machine& m) {
-  if (platform::printerLineOpen()) {
-    platform::printerPut('\r');
-    platform::printerPut('\n');
-  }
+  endPrinterLine();
   checkNoOpenFrames(m);
   m.files.closeDataFiles();
   discardContinuation(m);
@@ -195,7 +191,7 @@ bool startProgram(Machine& m) {
   text::clearSlots(m);
   text::undoResolvedReferences(m);
   resetRunState(m);
-  unlinkProgram(m);
+  text::unlinkVariables(m);
   resetVariables(m);
   linkProgram(m);
   enterLine(m, text::codeStartOf(m.layout.textStart));
@@ -255,7 +251,7 @@ bool stepPrompt(Machine& m) {
     newLineIfNeeded(m);
     const auto line = m.console->readLine();
     platform::breakRequested.store(false, std::memory_order_relaxed);
-    if (!line) exitInterpreter(m, 0);
+    if (!line) exitInterpreter(0);
     if (line->empty()) {
       resumeAtContinuation(m);
       return true;
@@ -266,7 +262,7 @@ bool stepPrompt(Machine& m) {
       RunState& r;
       ~Leave() { --r.stepPrompts; }
     } leave{r};
-    processTypedLine(m, *line);
+    m.shell.processTypedLine(m, *line);
     if (r.resumeRequested) {
       r.resumeRequested = false;
       resumeAtContinuation(m);

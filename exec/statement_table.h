@@ -21,7 +21,8 @@ struct StatementTables {
   std::array<Step, 256> tableD;
 };
 
-/// The tables, built once by one constant initialiser.
+/// The tables, built once by one constant initialiser in commands/statement_table.cpp, where each
+/// statement's owner adds its entries.
 extern const StatementTables kStatements;
 
 /// Turns a plain handler into a step that always goes on.

@@ -6,11 +6,12 @@
 #include "ems/expanded_memory.h"
 #include "exec/arrays.h"
 #include "exec/linking.h"
+#include "machine/machine.h"
+#include "machine/messages.h"
 #include "numbers/byte_copy.h"
 #include "numbers/calc_stack.h"
 #include "numbers/value.h"
-#include "shell/machine.h"
-#include "shell/messages.h"
+#include "text/cache_states.h"
 
 namespace kestra::exec {
 namespace {
@@ -54,7 +55,7 @@ std::uint16_t capacityWords(const Machine& m, VarClass cls) {
 }
 
 void resetVariables(Machine& m) {
-  unlinkProgram(m);
+  text::unlinkVariables(m);
   std::memset(m.data(m.layout.variableTable), 0, std::size_t{kVariableEntries} * kEntryBytes);
   m.setDataWord(entryOffset(m, kVariableEntries), kTableEndMark);
   m.vars.used = 0;

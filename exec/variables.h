@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "machine/variable_table_state.h"
 #include "numbers/byte_copy.h"
 #include "text/code.h"
 
@@ -14,24 +15,6 @@ struct Machine;
 
 namespace kestra::exec {
 
-/// Variable table geometry. An entry: reference code (0 = free), name length (2..16), 18 name
-/// bytes (the last one is the by-address count of routine calls), the 16-bit value field.
-/// The table lives at DataLayout::variableTable and is followed by kTableEndMark.
-constexpr std::uint16_t kVariableEntries = 180;
-constexpr std::uint16_t kEntryBytes = 22;
-constexpr std::uint16_t kEntryLengthOffset = 1;
-constexpr std::uint16_t kEntryNameOffset = 2;
-constexpr std::uint16_t kEntryAddressCountOffset = 19;
-constexpr std::uint16_t kEntryValueOffset = 20;
-constexpr std::uint16_t kMaxNameBytes = 16;
-constexpr std::uint16_t kTableEndMark = 0xFFFF;
-
-/// Heap geometry, in paragraphs of 16 bytes.
-constexpr std::uint32_t kParagraphBytes = 16;
-/// The least variable area laid out after linking (32 KB).
-constexpr std::uint32_t kMinVariableAreaParagraphs = 2048;
-/// Full-length blocks of headroom left above the variable area after linking.
-constexpr std::uint32_t kSpareFullBlocks = 8;
 /// Array block: header words, then the elements from this byte on.
 constexpr std::uint16_t kArrayHeaderBytes = 32;
 constexpr std::uint16_t kArrayDimsWord = 0;
@@ -49,19 +32,6 @@ constexpr bool isArrayCode(std::uint8_t code) { return (code & 1) == 0; }
 constexpr VarClass classOf(std::uint8_t code) {
   return static_cast<VarClass>((code - text::tok::kShortVar) >> 1);
 }
-
-/// Heap state. The variable area runs from the heap start to `areaNext` (blocks of long and
-/// full-length variables) and may grow to `areaLimit`; the array area runs from `areaLimit` (the
-/// array-area start) to `arrayTop`. Arrays exist exactly when arrayTop > areaLimit; while they do,
-/// areaLimit never moves. All values are paragraphs; the top of memory is MemoryPlan::heapEndSeg.
-struct VariableTable {
-  std::uint16_t used = 0;  // entries in use; entries are filled in order
-  std::uint32_t areaNext = 0;
-  std::uint32_t areaLimit = 0;
-  std::uint32_t arrayTop = 0;
-  bool linked = false;  // the program's references hold value-field addresses
-  bool blockRunning = false;  // a block statement is running (the block nesting flag)
-};
 
 /// Copies a value of `bytes` bytes (even, at least 2). Short values, the common case, move with a
 /// few fixed-size loads and stores instead of a general copy, whose start-up cost dominates.
@@ -101,10 +71,6 @@ void resetVariables(Machine& m);
 
 /// Offset in the main data area of entry `index`.
 std::uint16_t entryOffset(const Machine& m, std::uint16_t index);
-/// Entry offset for a value-field address written into a linked reference.
-constexpr std::uint16_t entryOfField(std::uint16_t field) {
-  return static_cast<std::uint16_t>(field - kEntryValueOffset);
-}
 
 /// Paragraphs of one long-variable block: ceil((word + 1) / 8).
 std::uint16_t longBlockParagraphs(const Machine& m);

@@ -1,8 +1,8 @@
 #include "files/dos_files.h"
 
 #include "files/host_path.h"
+#include "machine/messages.h"
 #include "platform/host_directory.h"
-#include "shell/messages.h"
 
 namespace kestra::files {
 

@@ -1,6 +1,6 @@
 #include "files/dos_name.h"
 
-#include "shell/messages.h"
+#include "machine/messages.h"
 
 namespace kestra::files {
 

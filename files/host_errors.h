@@ -2,8 +2,8 @@
 // (error 2) and "access denied" (error 5) apart from every other failure, and each command has
 // its own message for the three; a full disk is always "Disk full".
 #pragma once
+#include "machine/messages.h"
 #include "platform/host_error.h"
-#include "shell/messages.h"
 
 namespace kestra::files {
 

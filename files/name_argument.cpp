@@ -2,11 +2,11 @@
 
 #include <string_view>
 
+#include "machine/machine.h"
+#include "machine/messages.h"
 #include "numbers/calc_stack.h"
 #include "numbers/evaluator.h"
 #include "numbers/value.h"
-#include "shell/machine.h"
-#include "shell/messages.h"
 
 namespace kestra::files {
 

@@ -1,17 +1,12 @@
 #include "numbers/calc_stack.h"
 
-#include "shell/machine.h"
-#include "shell/messages.h"
+#include "machine/machine.h"
+#include "machine/messages.h"
 
 namespace kestra::numbers {
 
-void recomputeFloor(Machine& m) {
-  m.calc.slotBytes = m.config.slotBytes();
-  m.calc.floor = static_cast<std::uint16_t>(m.store.textEnd + m.calc.slotBytes);
-}
-
 void resetCalcStack(Machine& m) {
-  recomputeFloor(m);
+  m.recomputeCalcFloor();
   m.calc.bottom = m.layout.resSlot;
   m.calc.top = m.calc.bottom;
   m.calc.opDepth = 0;

@@ -1,43 +1,17 @@
 // The calculation stack: full-size slots growing down from the `res` slot towards the program text,
 // and the evaluator's byte stack of pending operators.
 #pragma once
-#include <array>
 #include <cstdint>
 
+#include "machine/calc_stack_state.h"
+#include "machine/messages.h"
 #include "numbers/value.h"
-#include "shell/messages.h"
 
 namespace kestra {
 struct Machine;
 }
 
 namespace kestra::numbers {
-
-/// Capacity of the operator stack in bytes; beyond it an expression is "Calculation stack full".
-constexpr std::uint16_t kOperatorStackBytes = 4096;
-/// Deepest nesting of evaluations (parentheses, function arguments) before "Calculation stack
-/// full"; above the longest coded line, so only runaway nesting across lines reaches it.
-constexpr std::uint16_t kMaxNesting = 1200;
-
-/// The state of both stacks at one moment, to return to it later.
-struct CalcMark {
-  std::uint16_t top;
-  std::uint16_t opDepth;
-  std::uint16_t nesting;
-};
-
-/// Positions are offsets in the main data area. The slot at `bottom` holds `res` and is never
-/// part of the stack; the stack is empty when `top == bottom`.
-struct CalcStack {
-  std::uint16_t top = 0;
-  std::uint16_t bottom = 0;
-  std::uint16_t floor = 0;  // lowest address a slot may start at: text end plus one slot
-  std::uint16_t slotBytes = 0;
-  std::uint16_t opDepth = 0;  // bytes used in `ops`
-  std::uint16_t nesting = 0;  // evaluations in progress
-  CalcMark lineStart{};       // the stacks when the current direct line started
-  std::array<std::uint8_t, kOperatorStackBytes> ops{};
-};
 
 /// The hot stack steps on the stack state alone, inline for the evaluator and the operators; the
 /// Machine forms below are the same operations.
@@ -62,8 +36,6 @@ inline void drop(CalcStack& c) {
 /// Empties the calculation stack and the operator stack and recomputes the floor from the text
 /// end. `res` is left as it is.
 void resetCalcStack(Machine& m);
-/// Recomputes the floor after the program text changed size (m.store.textEnd moved).
-void recomputeFloor(Machine& m);
 
 /// The current state of the stacks (at the start of a direct line, say).
 CalcMark markCalcStack(const Machine& m);

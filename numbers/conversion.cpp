@@ -5,10 +5,10 @@
 #include <cstring>
 #include <span>
 
+#include "machine/machine.h"
 #include "numbers/decimal_digits.h"
 #include "numbers/kernel.h"
 #include "numbers/word_span.h"
-#include "shell/machine.h"
 
 namespace kestra::numbers {
 namespace {

@@ -5,10 +5,10 @@
 #include <cassert>
 #include <cstring>
 
+#include "machine/messages.h"
 #include "numbers/kernel.h"
 #include "numbers/kernel_div.h"
 #include "numbers/kernel_mul.h"
-#include "shell/messages.h"
 
 namespace kestra::numbers {
 namespace {

@@ -1,12 +1,12 @@
 #include "numbers/evaluator.h"
 
-#include "exec/variables.h"
+#include "machine/machine.h"
+#include "machine/messages.h"
 #include "numbers/calc_stack.h"
+#include "numbers/function_table.h"
 #include "numbers/operand.h"
 #include "numbers/operators.h"
 #include "numbers/value.h"
-#include "shell/machine.h"
-#include "shell/messages.h"
 #include "text/code.h"
 
 namespace kestra::numbers {
@@ -80,7 +80,7 @@ std::uint8_t runExpression(Machine& m, std::uint8_t sentinel) {
     // The most common operand, a plain variable, goes straight to the fetch.
     const std::uint8_t first = code[m.run.pc];
     if (first == tok::kLongVar || first == tok::kFullVar) {
-      exec::fetchVariable(m);
+      kFunctions.fetchVariable(m);
     } else {
       parseOperand(m);
     }

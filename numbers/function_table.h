@@ -4,7 +4,7 @@
 // functions/arguments.h and leaves exactly one value pushed, pc after its closing parenthesis.
 //
 // Only the types and the table's name live here, so that the evaluator can dispatch through it;
-// the table itself is defined with the handlers (functions/function_table.cpp).
+// the table itself is defined above every folder that adds handlers (commands/function_table.cpp).
 #pragma once
 #include <array>
 #include <cstdint>
@@ -21,9 +21,12 @@ struct FunctionTables {
   std::array<FunctionHandler, 256> tableC;  // nullptr: not a function ("Syntax error")
   std::array<FunctionHandler, 256> tableD;
   FunctionHandler userFunction;  // `fn`: entered with pc just after the token
+  // A variable or array element: entered with pc at its type byte, pushes a copy of its value.
+  FunctionHandler fetchVariable;
 };
 
 /// The tables, built once by one constant initialiser; each function's owner adds its entry there.
+/// The evaluator reaches the variables and the user functions only through these hooks.
 extern const FunctionTables kFunctions;
 
 }  // namespace kestra::numbers

@@ -1,11 +1,11 @@
 #include "numbers/integer_ops.h"
 
+#include "machine/machine.h"
+#include "machine/messages.h"
 #include "numbers/calc_stack.h"
 #include "numbers/magnitude.h"
 #include "numbers/operators.h"
 #include "numbers/word_span.h"
-#include "shell/machine.h"
-#include "shell/messages.h"
 
 namespace kestra::numbers {
 namespace {

@@ -4,12 +4,12 @@
 #include <array>
 #include <cstring>
 
+#include "machine/machine.h"
+#include "machine/messages.h"
 #include "numbers/calc_stack.h"
 #include "numbers/magnitude.h"
 #include "numbers/value.h"
 #include "numbers/word_span.h"
-#include "shell/machine.h"
-#include "shell/messages.h"
 #include "text/code.h"
 
 namespace kestra::numbers {

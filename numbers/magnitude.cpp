@@ -5,11 +5,11 @@
 #include <cassert>
 #include <cstring>
 
+#include "machine/messages.h"
 #include "numbers/byte_copy.h"
 #include "numbers/kernel.h"
 #include "numbers/kernel_div.h"
 #include "numbers/kernel_mul.h"
-#include "shell/messages.h"
 
 namespace kestra::numbers::magnitude {
 namespace {

@@ -2,14 +2,13 @@
 
 #include <array>
 
-#include "exec/variables.h"
+#include "machine/machine.h"
+#include "machine/messages.h"
 #include "numbers/calc_stack.h"
 #include "numbers/evaluator.h"
 #include "numbers/function_table.h"
 #include "numbers/literals.h"
 #include "numbers/value.h"
-#include "shell/machine.h"
-#include "shell/messages.h"
 #include "text/code.h"
 
 namespace kestra::numbers {
@@ -122,6 +121,8 @@ void parseUserFunction(Machine& m) {
   kFunctions.userFunction(m);
 }
 
+void parseVariable(Machine& m) { kFunctions.fetchVariable(m); }
+
 void parseTableC(Machine& m) { parseFunction(m, kFunctions.tableC); }
 void parseTableD(Machine& m) { parseFunction(m, kFunctions.tableD); }
 
@@ -133,7 +134,7 @@ constexpr std::array<OperandHandler, 256> makeOperandTable() {
   t[kOpenParen] = &parseParenthesis;
   t[tok::kTableC] = &parseTableC;
   t[tok::kTableD] = &parseTableD;
-  for (unsigned b = tok::kShortVar; b <= tok::kFullArray; ++b) t[b] = &exec::fetchVariable;
+  for (unsigned b = tok::kShortVar; b <= tok::kFullArray; ++b) t[b] = &parseVariable;
   t[tok::kZero] = &parseZero;
   t[tok::kWordInt] = &parseWordLiteral;
   t[tok::kLongInt] = &parseLongLiteral;

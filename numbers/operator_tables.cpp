@@ -2,10 +2,10 @@
 
 #include <cstring>
 
+#include "machine/messages.h"
 #include "numbers/integer_ops.h"
 #include "numbers/packed_ops.h"
 #include "numbers/string_ops.h"
-#include "shell/messages.h"
 
 namespace kestra::numbers {
 namespace {

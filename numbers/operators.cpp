@@ -2,12 +2,12 @@
 
 #include <array>
 
+#include "machine/machine.h"
+#include "machine/messages.h"
 #include "numbers/calc_stack.h"
 #include "numbers/integer_ops.h"
 #include "numbers/operator_tables.h"
 #include "numbers/power.h"
-#include "shell/machine.h"
-#include "shell/messages.h"
 #include "text/code.h"
 
 namespace kestra::numbers {

@@ -2,9 +2,9 @@
 
 #include <cstring>
 
+#include "machine/machine.h"
+#include "machine/messages.h"
 #include "numbers/operators.h"
-#include "shell/machine.h"
-#include "shell/messages.h"
 
 namespace kestra::numbers {
 

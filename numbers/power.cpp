@@ -4,13 +4,13 @@
 #include <bit>
 #include <cstring>
 
+#include "machine/machine.h"
+#include "machine/messages.h"
 #include "numbers/calc_stack.h"
 #include "numbers/integer_ops.h"
 #include "numbers/magnitude.h"
 #include "numbers/operator_tables.h"
 #include "numbers/word_span.h"
-#include "shell/machine.h"
-#include "shell/messages.h"
 
 namespace kestra::numbers {
 namespace {

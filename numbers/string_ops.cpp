@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "machine/machine.h"
+#include "machine/messages.h"
 #include "numbers/operand.h"
 #include "numbers/operators.h"
-#include "shell/machine.h"
-#include "shell/messages.h"
 
 namespace kestra::numbers {
 

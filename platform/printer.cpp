@@ -4,7 +4,6 @@
 #include <optional>
 
 #include "platform/host_files.h"
-#include "shell/messages.h"
 
 namespace kestra::platform {
 
@@ -33,19 +32,18 @@ struct Device {
     }
     stream = nullptr;
   }
-  void open() {
+  bool open() {
     std::string name = target;
     if (name.empty()) name = environment(kPrinterVariable).value_or(kDefaultPrinterFile);
     pipe = !name.empty() && name.front() == '|';
     stream = pipe ? popen(name.c_str() + 1, "w") : std::fopen(name.c_str(), "ab");
-    if (!stream) raise(Msg::DiskError);
+    return stream != nullptr;
   }
-  void send(std::uint8_t c) {
-    if (!stream) open();
-    if (std::fputc(c, stream) == EOF) {
-      close();
-      raise(Msg::DiskError);
-    }
+  bool send(std::uint8_t c) {
+    if (!stream && !open()) return false;
+    if (std::fputc(c, stream) != EOF) return true;
+    close();
+    return false;
   }
 };
 
@@ -56,17 +54,17 @@ Device& device() {
 
 }  // namespace
 
-void printerPut(std::uint8_t c) {
+bool printerPut(std::uint8_t c) {
   Device& d = device();
   d.lineOpen = true;
   switch (c) {
     case kTab: {
       const auto stop = static_cast<std::uint8_t>((d.column + kTabStop) & ~(kTabStop - 1));
       while (d.column != stop) {
-        d.send(' ');
+        if (!d.send(' ')) return false;
         ++d.column;
       }
-      return;
+      return true;
     }
     case kCR:
       d.column = 0;
@@ -79,7 +77,7 @@ void printerPut(std::uint8_t c) {
       ++d.column;
       break;
   }
-  d.send(c);
+  return d.send(c);
 }
 
 std::uint8_t printerColumn() { return device().column; }

@@ -13,9 +13,9 @@ constexpr const char* kDefaultPrinterFile = "kestra-printer.txt";
 
 /// Writes one byte the way the printer writer does: TAB expands to blanks up to the next column
 /// that is a multiple of 8, CR returns the column to 0 and closes the line, LF closes the line,
-/// anything else advances the column (8-bit). Raises "Disk error" when the device cannot be opened
-/// or written.
-void printerPut(std::uint8_t c);
+/// anything else advances the column (8-bit). Returns false when the device cannot be opened or
+/// written.
+[[nodiscard]] bool printerPut(std::uint8_t c);
 /// Printer column (0..255) and whether a line has been started and not yet ended.
 std::uint8_t printerColumn();
 bool printerLineOpen();

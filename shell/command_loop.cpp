@@ -4,15 +4,16 @@
 #include <array>
 #include <cstring>
 
-#include "exec/channels.h"
+#include "commands/line_commands.h"
 #include "exec/dispatcher.h"
-#include "exec/run_state.h"
+#include "exec/linking.h"
+#include "exec/run_reset.h"
+#include "machine/channels.h"
+#include "machine/machine.h"
 #include "numbers/calc_stack.h"
 #include "platform/break_signal.h"
-#include "shell/machine.h"
 #include "text/code.h"
 #include "text/program_store.h"
-#include "text/line_commands.h"
 #include "text/tokenizer.h"
 
 namespace kestra {
@@ -71,7 +72,7 @@ bool processCodedLine(Machine& m, std::string_view line) {
   if (result.size - 1 > text::kDirectCodeBytes) raise(Msg::LineTooLong);
   copyIntoDirectLine(m, coded.data(), result.size);
   m.calc.lineStart = numbers::markCalcStack(m);
-  if (needsLinking(coded.data())) text::prepareDirectLine(m);
+  if (needsLinking(coded.data())) exec::prepareDirectLine(m);
   return exec::runDirectLine(m);
 }
 

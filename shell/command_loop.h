@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "shell/messages.h"
+#include "machine/messages.h"
 
 namespace kestra {
 

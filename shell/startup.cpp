@@ -1,18 +1,20 @@
 #include "shell/startup.h"
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 
-#include "exec/channels.h"
-#include "exec/run_state.h"
+#include "exec/run_reset.h"
 #include "exec/simple_statements.h"
 #include "exec/variables.h"
+#include "machine/channels.h"
+#include "machine/exit.h"
+#include "machine/machine.h"
 #include "numbers/magnitude.h"
 #include "platform/break_signal.h"
 #include "platform/host_files.h"
 #include "platform/page_store.h"
 #include "shell/command_loop.h"
-#include "shell/machine.h"
 #include "text/program_store.h"
 
 namespace kestra {
@@ -31,7 +33,7 @@ constexpr const char* kDriveAVariable = "KESTRA_DRIVE_A";
   exec::putString(m, "\n\n                    ");
   exec::putString(m, message);
   exec::newLine(m);
-  exitInterpreter(m, 1);
+  exitInterpreter(1);
 }
 
 std::uint16_t wordAt(const std::vector<unsigned char>& image, std::size_t pos) {
@@ -88,12 +90,14 @@ bool constantsImageValid(const std::vector<unsigned char>& image) {
          wordAt(image, kConstantsFirstPrime) == 2;
 }
 
-int runInterpreter(const BuildConfig& config, int argc, char** argv) {
-  auto machine = std::make_unique<Machine>();
-  Machine& m = *machine;
+namespace {
+
+/// From the machine's creation to the end of input; leaves through exitInterpreter.
+[[noreturn]] void interpret(Machine& m, const BuildConfig& config, int argc, char** argv) {
   m.config = config;
   m.layout = dataLayout(config);
   m.console = platform::makeLineConsole();
+  m.shell.processTypedLine = processTypedLine;
 
   std::vector<std::string_view> args(argv + 1, argv + argc);
   const std::string startLine = programStartLine(args);
@@ -130,12 +134,19 @@ int runInterpreter(const BuildConfig& config, int argc, char** argv) {
   } else {
     commandLoop(m, startLine);
   }
-  exitInterpreter(m, 0);
+  exitInterpreter(0);
 }
 
-void exitInterpreter(Machine& m, int status) {
-  m.console->flush();
-  std::exit(status);
+}  // namespace
+
+int runInterpreter(const BuildConfig& config, int argc, char** argv) {
+  auto machine = std::make_unique<Machine>();
+  try {
+    interpret(*machine, config, argc, argv);
+  } catch (const ExitRequest& request) {
+    if (machine->console) machine->console->flush();
+    return request.status;
+  }
 }
 
 }  // namespace kestra

@@ -4,11 +4,9 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/build_config.h"
+#include "machine/build_config.h"
 
 namespace kestra {
-
-struct Machine;
 
 /// Runs the interpreter for one build; returns the process exit status.
 int runInterpreter(const BuildConfig& config, int argc, char** argv);
@@ -20,8 +18,5 @@ std::string programStartLine(const std::vector<std::string_view>& args);
 /// Accepts a constants-file image only if it is long enough and has its end markers and the
 /// first prime where they belong.
 bool constantsImageValid(const std::vector<unsigned char>& image);
-
-/// Leaves the program as `system` does: closes files, restores the console, exits with `status`.
-[[noreturn]] void exitInterpreter(Machine& m, int status);
 
 }  // namespace kestra

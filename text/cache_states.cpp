@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "exec/linking.h"
-#include "shell/machine.h"
-#include "shell/messages.h"
+#include "machine/machine.h"
+#include "machine/messages.h"
+#include "machine/variable_table_state.h"
 #include "text/code_walk.h"
 
 namespace kestra::text {
@@ -71,7 +71,25 @@ void clearSlots(Machine& m) {
   m.store.slotsFilled = false;
 }
 
-void unlinkVariables(Machine& m) { exec::unlinkProgram(m); }
+void restoreReferenceName(Machine& m, std::uint16_t pos) {
+  std::uint8_t* ref = m.data(pos);
+  const std::uint16_t field = static_cast<std::uint16_t>(ref[2] | (ref[3] << 8));
+  const std::uint16_t first = m.layout.variableTable;
+  const std::uint16_t entry = exec::entryOfField(field);
+  if (entry < first || (entry - first) % exec::kEntryBytes != 0 || (entry - first) / exec::kEntryBytes >= m.vars.used) return;
+  const std::uint8_t* e = m.data(entry);
+  if (e[0] != ref[0]) return;
+  std::memcpy(ref + 2, e + exec::kEntryNameOffset, std::min(e[exec::kEntryLengthOffset], ref[1]));
+}
+
+
+void unlinkVariables(Machine& m) {
+  if (!m.vars.linked) return;
+  forEachProgramToken(m, [&](std::uint16_t pos, const StoredLine&) {
+    if (isVariableToken(*m.data(pos))) restoreReferenceName(m, pos);
+  });
+  m.vars.linked = false;
+}
 
 void undoAllCaches(Machine& m) {
   undoResolvedReferences(m);

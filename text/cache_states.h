@@ -25,8 +25,12 @@ void undoResolvedReferences(Machine& m);
 /// loop, endloop, rem, and{, or{). Only when m.store.slotsFilled; clears it.
 void clearSlots(Machine& m);
 
-/// Unlinks the program's variables when linked (the variable table's unlink).
+/// Unlinks the program's variables when linked: every reference gets its name back from its
+/// variable-table entry, and m.vars.linked is cleared.
 void unlinkVariables(Machine& m);
+/// Writes the entry's name back over the linked reference at `pos`. A reference whose address
+/// does not lead to a used entry of its kind is left alone.
+void restoreReferenceName(Machine& m, std::uint16_t pos);
 
 /// Everything a change of the text needs first: undo references, unlink, clear slots.
 void undoAllCaches(Machine& m);

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <span>
 
-#include "shell/machine.h"
-#include "shell/messages.h"
+#include "machine/machine.h"
+#include "machine/messages.h"
 #include "text/code.h"
 #include "text/program_store.h"
 #include "text/skip_token.h"

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "shell/machine.h"
-#include "shell/messages.h"
+#include "machine/machine.h"
+#include "machine/messages.h"
 #include "text/code_walk.h"
 
 namespace kestra::text {

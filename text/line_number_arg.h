@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "shell/machine.h"
-#include "shell/messages.h"
+#include "machine/machine.h"
+#include "machine/messages.h"
 #include "text/code.h"
 
 namespace kestra::text {

@@ -1,7 +1,7 @@
 #include "text/line_range.h"
 
-#include "shell/machine.h"
-#include "shell/messages.h"
+#include "machine/machine.h"
+#include "machine/messages.h"
 #include "text/code.h"
 #include "text/label_table.h"
 

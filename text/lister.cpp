@@ -5,7 +5,7 @@
 #include <charconv>
 #include <string_view>
 
-#include "shell/messages.h"
+#include "machine/messages.h"
 #include "text/char_class.h"
 #include "text/code.h"
 #include "text/keywords.h"

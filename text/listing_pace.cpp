@@ -1,8 +1,8 @@
 #include "text/listing_pace.h"
 
+#include "machine/machine.h"
 #include "platform/break_signal.h"
 #include "platform/clock.h"
-#include "shell/machine.h"
 
 namespace kestra::text {
 

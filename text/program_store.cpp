@@ -4,11 +4,9 @@
 #include <cstring>
 #include <vector>
 
-#include "exec/linking.h"
-#include "exec/variables.h"
-#include "numbers/calc_stack.h"
-#include "shell/machine.h"
-#include "shell/messages.h"
+#include "machine/machine.h"
+#include "machine/messages.h"
+#include "machine/variable_table_state.h"
 #include "text/cache_states.h"
 #include "text/code_walk.h"
 #include "text/label_table.h"
@@ -18,7 +16,7 @@ namespace kestra::text {
 void resetProgramStore(Machine& m) {
   m.setDataWord(m.layout.textStart, 0);
   m.store.textEnd = static_cast<std::uint16_t>(m.layout.textStart + 2);
-  numbers::recomputeFloor(m);
+  m.recomputeCalcFloor();
   m.store.resolved = false;
   m.store.slotsFilled = false;
   m.store.labelsValid = false;
@@ -85,7 +83,7 @@ std::uint16_t lineHolding(Machine& m, std::uint16_t pos) {
 
 void textChanged(Machine& m) {
   invalidateLabelTable(m);
-  numbers::recomputeFloor(m);
+  m.recomputeCalcFloor();
 }
 
 namespace {
@@ -141,13 +139,6 @@ void storeLine(Machine& m, std::span<const std::uint8_t> coded) {
   m.store.autoLast = number;
   m.store.autoColumn = static_cast<std::uint8_t>(coded[kIndentOffset] + 5);
   textChanged(m);
-}
-
-void prepareDirectLine(Machine& m) {
-  buildLabelTable(m);
-  exec::linkProgram(m);
-  exec::linkLine(m, static_cast<std::uint16_t>(m.layout.directLine + 2));
-  m.store.directLineLinked = true;
 }
 
 std::span<const std::uint8_t> referenceName(Machine& m, std::uint16_t pos) {

@@ -6,47 +6,10 @@
 // line number word, indent byte, code, CR; then the end marker, a zero link. `textEnd` is the
 // position just past the end marker, so the text uses textEnd - textStart bytes.
 #pragma once
-#include <array>
 #include <cstdint>
 #include <span>
 
-namespace kestra::text {
-
-constexpr std::uint8_t kMaxLabels = 100;
-constexpr std::uint8_t kMaxLabelName = 23;
-
-/// One label: its name as stored in the code and the position just after its definition's slot.
-struct LabelEntry {
-  std::uint8_t length = 0;
-  std::array<std::uint8_t, kMaxLabelName> name{};
-  std::uint16_t target = 0;
-};
-
-struct ProgramStore {
-  std::uint16_t textEnd = 0;  // position just past the end marker
-
-  // Cache states. Each flag is set by whoever first writes such a cached value into the text
-  // (jumps resolve references, block statements and `rem` fill slots) and cleared by the matching
-  // undo. The third state, linked variables, is m.vars.linked.
-  bool resolved = false;     // some 0xF1/0xF5 references turned into 0xF4/0xF6
-  // The direct line's references hold variable-table positions: set by prepareDirectLine, cleared
-  // whenever new code is copied into the direct line.
-  bool directLineLinked = false;
-  bool slotsFilled = false;  // some slots hold cached positions
-
-  // Label table, rebuilt on demand after any change of the text.
-  bool labelsValid = false;
-  std::uint8_t labelCount = 0;
-  std::array<LabelEntry, kMaxLabels> labels{};
-
-  std::uint16_t currentLine = 0;  // last stored line, or the line named by an error, `stop`, trace
-  std::int32_t autoLast = 0;      // auto mode offers autoLast + 10 next (`auto 5` sets -5)
-  std::uint16_t autoColumn = 8;   // cursor column for the next offered line
-  std::uint16_t listingDelay = 1280;  // listing delay count (saved with a frozen work space)
-  bool listingPaced = false;          // wait the listing delay between lines (screen, not line mode)
-};
-
-}  // namespace kestra::text
+#include "machine/program_store_state.h"
 
 namespace kestra {
 struct Machine;
@@ -63,11 +26,6 @@ std::uint16_t freeTextBytes(Machine& m);
 /// line with empty code deletes that line number. Unlinks, undoes resolved references and clears
 /// slots first. Raises "Text area full" (text unchanged) when the text would not fit.
 void storeLine(Machine& m, std::span<const std::uint8_t> coded);
-
-/// Prepares the program and the direct line for execution as the command loop needs before
-/// running a direct line: builds the label table if invalid, links the program's variables, then
-/// the direct line's. Raises the label-table and linking errors.
-void prepareDirectLine(Machine& m);
 
 enum class FindKind : std::uint8_t { Exact, InsertBefore, AtEnd };
 struct FoundLine {

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "shell/messages.h"
+#include "machine/messages.h"
 #include "text/code.h"
 
 namespace kestra::text {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "shell/messages.h"
+#include "machine/messages.h"
 #include "text/char_class.h"
 #include "text/code.h"
 #include "text/keywords.h"

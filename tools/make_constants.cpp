@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
+#include "machine/messages.h"
 #include "numbers/kernel_constants.h"
 #include "numbers/magnitude.h"
-#include "shell/messages.h"
 
 namespace {
 

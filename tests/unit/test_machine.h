@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "machine/machine.h"
+#include "machine/memory_plan.h"
 #include "numbers/calc_stack.h"
 #include "numbers/magnitude.h"
 #include "platform/console.h"
-#include "shell/machine.h"
-#include "shell/memory_plan.h"
 #include "text/code.h"
 #include "text/program_store.h"
 

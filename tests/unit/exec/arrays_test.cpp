@@ -5,7 +5,7 @@
 #include <string>
 
 #include "exec/variables.h"
-#include "shell/messages.h"
+#include "machine/messages.h"
 #include "tests/unit/exec/variable_fixture.h"
 
 namespace kestra::testing::vars {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "shell/messages.h"
+#include "machine/messages.h"
 #include "tests/unit/exec/variable_fixture.h"
 
 namespace kestra::testing::vars {

@@ -5,8 +5,9 @@
 #include <string>
 
 #include "exec/variables.h"
-#include "shell/messages.h"
+#include "machine/messages.h"
 #include "tests/unit/exec/variable_fixture.h"
+#include "text/cache_states.h"
 
 namespace kestra::testing::vars {
 namespace {
@@ -43,7 +44,7 @@ TEST_F(Linking, SpellingsOfOneNameShareAnEntryAndListAsTheFirst) {
   EXPECT_NE(linkedField(first, 8), linkedField(second, 8));  // ab and AB% are different kinds
   EXPECT_EQ(linkedField(first, 0), exec::entryOffset(m, 0) + kEntryValueOffset);
 
-  exec::unlinkProgram(m);
+  text::unlinkVariables(m);
   EXPECT_FALSE(m.vars.linked);
   EXPECT_EQ(programLine(1), cat({ref(tok::kLongVar, "Total"), {tok::kEq}, ref(tok::kShortVar, "AB")}));
   EXPECT_EQ(programLine(0), cat({ref(tok::kLongVar, "Total"), {tok::kEq}, ref(tok::kLongVar, "ab")}));
@@ -112,7 +113,7 @@ TEST_F(Linking, RelinkingNeverMovesTheLimitOverArrays) {
   exec::linkProgram(m);
   const std::uint32_t limit = m.vars.areaLimit;
   m.vars.arrayTop = limit + 10;  // an array block sits at the array-area start
-  exec::unlinkProgram(m);
+  text::unlinkVariables(m);
 
   // The edited program fills the variable area up to the array: the limit must stay.
   const std::uint32_t room = (limit - m.vars.areaNext) / 68;

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "exec/variables.h"
+#include "machine/messages.h"
 #include "numbers/value.h"
 #include "platform/clock.h"
-#include "shell/messages.h"
 #include "tests/unit/exec/variable_fixture.h"
 
 namespace kestra::testing::vars {

@@ -14,17 +14,17 @@
 #include "exec/dispatcher.h"
 #include "exec/linking.h"
 #include "exec/variables.h"
-#include "unit/test_machine.h"
-#include "numbers/evaluator.h"
-#include "platform/console.h"
-#include "shell/messages.h"
+#include "machine/machine.h"
+#include "machine/memory_plan.h"
+#include "machine/messages.h"
 #include "numbers/calc_stack.h"
+#include "numbers/evaluator.h"
 #include "numbers/magnitude.h"
-#include "shell/machine.h"
-#include "shell/memory_plan.h"
+#include "platform/console.h"
 #include "text/code.h"
 #include "text/program_store.h"
 #include "text/tokenizer.h"
+#include "unit/test_machine.h"
 
 namespace kestra::testing::vars {
 
@@ -66,7 +66,7 @@ class VariableFixture : public ::testing::Test {
     }
     m.setDataWord(pos, 0);
     m.store.textEnd = static_cast<std::uint16_t>(pos + 2);
-    numbers::recomputeFloor(m);
+    m.recomputeCalcFloor();
   }
 
   /// Writes `code` and its CR into the direct line; returns the position of its first byte.
@@ -98,7 +98,7 @@ class VariableFixture : public ::testing::Test {
     }
     Code code(coded.begin(), coded.begin() + static_cast<std::ptrdiff_t>(result.size - 1));
     setDirectLine(code);
-    text::prepareDirectLine(m);
+    exec::prepareDirectLine(m);
     exec::runDirectLine(m);
   }
 

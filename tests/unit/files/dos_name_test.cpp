@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "shell/messages.h"
+#include "machine/messages.h"
 
 namespace kestra::files {
 namespace {

@@ -10,7 +10,7 @@
 
 #include "files/dos_files.h"
 #include "platform/host_directory.h"
-#include "shell/messages.h"
+#include "machine/messages.h"
 
 namespace kestra::files {
 namespace {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "machine/settings.h"
 #include "numbers/calc_stack.h"
-#include "numbers/settings.h"
 #include "tests/unit/numbers/eval_fixture.h"
 
 namespace kestra::testing {

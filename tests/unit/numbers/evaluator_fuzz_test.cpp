@@ -6,9 +6,9 @@
 #include <random>
 
 #include "exec/print_statement.h"
+#include "machine/messages.h"
 #include "numbers/calc_stack.h"
 #include "numbers/evaluator.h"
-#include "shell/messages.h"
 #include "tests/unit/numbers/eval_fixture.h"
 
 namespace kestra::testing {

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "exec/print_statement.h"
+#include "machine/messages.h"
 #include "numbers/calc_stack.h"
 #include "numbers/operators.h"
-#include "shell/messages.h"
 #include "tests/unit/numbers/eval_fixture.h"
 
 namespace kestra::testing {
@@ -307,7 +307,7 @@ TEST(Evaluator, RunawayNestingIsCalculationStackFullNotACrash) {
 TEST(Evaluator, FloorFollowsTheProgramText) {
   EvalFixture f;
   f.m.store.textEnd = static_cast<std::uint16_t>(f.m.store.textEnd + 10 * f.m.config.slotBytes());
-  numbers::recomputeFloor(f.m);
+  f.m.recomputeCalcFloor();
   f.setCode(nestedSums(41));
   try {
     numbers::evaluate(f.m);

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "machine/messages.h"
 #include "numbers/decimal_digits.h"
 #include "numbers/kernel_div.h"
 #include "numbers/magnitude.h"
-#include "shell/messages.h"
 
 namespace kestra::numbers {
 namespace {

@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "exec/print_statement.h"
+#include "machine/messages.h"
 #include "numbers/calc_stack.h"
 #include "numbers/operators.h"
-#include "shell/messages.h"
 #include "tests/unit/numbers/eval_fixture.h"
 
 namespace kestra::testing {

@@ -33,16 +33,16 @@ class PrinterTest : public StoreFixture {
 };
 
 TEST_F(PrinterTest, WriterExpandsTabsAndTracksTheColumn) {
-  for (char c : std::string("ab\tc")) platform::printerPut(static_cast<std::uint8_t>(c));
+  for (char c : std::string("ab\tc")) EXPECT_TRUE(platform::printerPut(static_cast<std::uint8_t>(c)));
   EXPECT_EQ(platform::printerColumn(), 9);
   EXPECT_TRUE(platform::printerLineOpen());
-  platform::printerPut('\t');
+  EXPECT_TRUE(platform::printerPut('\t'));
   EXPECT_EQ(platform::printerColumn(), 16);
-  platform::printerPut('\r');
+  EXPECT_TRUE(platform::printerPut('\r'));
   EXPECT_EQ(platform::printerColumn(), 0);
   EXPECT_FALSE(platform::printerLineOpen());
-  platform::printerPut('x');
-  platform::printerPut('\n');
+  EXPECT_TRUE(platform::printerPut('x'));
+  EXPECT_TRUE(platform::printerPut('\n'));
   EXPECT_EQ(platform::printerColumn(), 1);
   EXPECT_FALSE(platform::printerLineOpen());
   EXPECT_EQ(printed(), "ab      c       \rx\n");
@@ -59,7 +59,7 @@ TEST_F(PrinterTest, LlistPrintsToScreenAndPrinterThenDropsThePrinter) {
 
 TEST_F(PrinterTest, AnUnwritableDeviceIsADiskError) {
   platform::resetPrinter("/nonexistent-directory/printer.txt");
-  EXPECT_EQ(errorOf([] { platform::printerPut('a'); }), Msg::DiskError);
+  EXPECT_FALSE(platform::printerPut('a'));
 }
 
 }  // namespace

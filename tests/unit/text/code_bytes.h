@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/messages.h"
+#include "machine/messages.h"
 #include "text/code.h"
 #include "text/lister.h"
 #include "text/tokenizer.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/messages.h"
+#include "machine/messages.h"
 #include "tests/unit/text/code_bytes.h"
 #include "text/skip_token.h"
 

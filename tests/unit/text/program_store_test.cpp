@@ -1,9 +1,10 @@
 #include "text/program_store.h"
 
+#include "commands/line_commands.h"
 #include "store_fixture.h"
 #include "text/cache_states.h"
 #include "text/code_walk.h"
-#include "text/line_commands.h"
+#include "text/line_text.h"
 
 namespace kestra::testing {
 namespace {

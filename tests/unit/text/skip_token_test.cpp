@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "shell/messages.h"
+#include "machine/messages.h"
 #include "tests/unit/text/code_bytes.h"
 
 namespace kestra::text {

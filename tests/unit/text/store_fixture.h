@@ -12,16 +12,17 @@
 #include <string_view>
 #include <vector>
 
-#include "exec/run_state.h"
+#include "commands/line_commands.h"
+#include "exec/run_reset.h"
 #include "exec/variables.h"
+#include "machine/machine.h"
+#include "machine/memory_plan.h"
+#include "machine/messages.h"
 #include "numbers/calc_stack.h"
 #include "numbers/magnitude.h"
 #include "platform/console.h"
-#include "shell/machine.h"
-#include "shell/memory_plan.h"
-#include "shell/messages.h"
 #include "text/code.h"
-#include "text/line_commands.h"
+#include "text/line_text.h"
 #include "text/program_store.h"
 #include "text/tokenizer.h"
 #include "unit/test_machine.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/messages.h"
+#include "machine/messages.h"
 #include "tests/unit/text/code_bytes.h"
 #include "text/keywords.h"
 #include "text/skip_token.h"

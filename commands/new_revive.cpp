@@ -2,16 +2,16 @@
 #include <algorithm>
 #include <vector>
 
+#include "commands/line_commands.h"
 #include "exec/dispatcher.h"
-#include "exec/run_state.h"
+#include "exec/run_reset.h"
 #include "exec/simple_statements.h"
 #include "exec/variables.h"
-#include "shell/machine.h"
-#include "shell/messages.h"
+#include "machine/machine.h"
+#include "machine/messages.h"
 #include "text/cache_states.h"
 #include "text/code_walk.h"
 #include "text/label_table.h"
-#include "text/line_commands.h"
 
 namespace kestra::text {
 

@@ -1,9 +1,9 @@
-#include "text/line_commands.h"
+#include "commands/line_commands.h"
 
 #include <algorithm>
 
 #include "exec/linking.h"
-#include "store_fixture.h"
+#include "unit/text/store_fixture.h"
 #include "text/cache_states.h"
 #include "text/label_table.h"
 

@@ -3,14 +3,14 @@
 #include <span>
 #include <vector>
 
-#include "exec/run_state.h"
+#include "commands/line_commands.h"
+#include "exec/run_reset.h"
 #include "exec/variables.h"
-#include "shell/machine.h"
-#include "shell/messages.h"
+#include "machine/machine.h"
+#include "machine/messages.h"
 #include "text/cache_states.h"
 #include "text/code_walk.h"
 #include "text/label_table.h"
-#include "text/line_commands.h"
 #include "text/line_range.h"
 
 namespace kestra::text {

@@ -1,14 +1,14 @@
-#include "shell/system_command.h"
+#include "commands/system_command.h"
 
-#include "shell/machine.h"
-#include "shell/startup.h"
+#include "machine/exit.h"
+#include "machine/machine.h"
 #include "text/code.h"
 
 namespace kestra {
 
 void execSystem(Machine& m) {
   if (*m.data(m.run.pc) == '-') ++m.run.pc;  // accepted and without effect
-  exitInterpreter(m, 0);
+  exitInterpreter(0);
 }
 
 }  // namespace kestra

@@ -4,14 +4,14 @@
 #include <span>
 #include <vector>
 
-#include "exec/channels.h"
+#include "commands/line_commands.h"
+#include "machine/channels.h"
+#include "machine/machine.h"
+#include "machine/messages.h"
 #include "platform/printer.h"
-#include "shell/machine.h"
-#include "shell/messages.h"
 #include "text/cache_states.h"
 #include "text/code_walk.h"
 #include "text/label_table.h"
-#include "text/line_commands.h"
 #include "text/line_range.h"
 #include "text/listing_pace.h"
 

@@ -1,8 +1,9 @@
-// The function table: every built-in function keyword with its handler.
+// The function table: every built-in function keyword with its handler, and the evaluator's hooks.
 #include "numbers/function_table.h"
 
 #include "ems/ema_reference.h"
 #include "files/data_files.h"
+#include "exec/variables.h"
 #include "functions/number_theory.h"
 #include "text/code.h"
 
@@ -14,6 +15,7 @@ namespace tokd = text::tokd;
 
 constexpr FunctionTables makeFunctionTables() {
   FunctionTables t{};
+  t.fetchVariable = &exec::fetchVariable;
   auto& c = t.tableC;
   auto& d = t.tableD;
   // Number theory.

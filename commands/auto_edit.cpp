@@ -3,13 +3,14 @@
 #include <string>
 #include <vector>
 
-#include "exec/channels.h"
-#include "exec/run_state.h"
-#include "shell/machine.h"
+#include "commands/line_commands.h"
+#include "machine/channels.h"
+#include "machine/machine.h"
+#include "machine/run_state.h"
 #include "text/cache_states.h"
 #include "text/code_walk.h"
-#include "text/line_commands.h"
 #include "text/line_range.h"
+#include "text/line_text.h"
 
 namespace kestra::text {
 

@@ -14,7 +14,8 @@ constexpr std::uint8_t kChannelScreen = 1;
 constexpr std::uint8_t kChannelPrinter = 2;
 constexpr std::uint8_t kChannelFile = 16;  // the numbered data file of `print #`
 
-/// Writes one character to every channel of the output mask.
+/// Writes one character to every channel of the output mask. Raises "Disk error" when the printer
+/// cannot be opened or written.
 void putChar(Machine& m, std::uint8_t c);
 /// Writes the bytes of `text`.
 void putString(Machine& m, std::string_view text);
@@ -25,6 +26,8 @@ void newLineIfNeeded(Machine& m);
 void putSpace(Machine& m);
 /// A line number right-aligned in 5 columns.
 void putLineNumber(Machine& m, std::uint16_t number);
+/// Ends the printer's line with CR LF if one is open. Raises "Disk error" as putChar.
+void endPrinterLine();
 /// A number in plain decimal, no blanks.
 void putDecimal(Machine& m, std::uint32_t number);
 

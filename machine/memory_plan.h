@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "shell/build_config.h"
+#include "machine/build_config.h"
 
 namespace kestra {
 

@@ -1,4 +1,4 @@
-#include "shell/memory_plan.h"
+#include "machine/memory_plan.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "shell/messages.h"
+#include "machine/messages.h"
 
 #include <array>
 

@@ -4,18 +4,18 @@
 #include <cstdint>
 #include <memory>
 
-#include "exec/run_state.h"
-#include "exec/variables.h"
+#include "machine/build_config.h"
+#include "machine/calc_stack_state.h"
 #include "machine/ems_state.h"
 #include "machine/file_state.h"
-#include "numbers/calc_stack.h"
-#include "numbers/settings.h"
+#include "machine/memory_plan.h"
+#include "machine/program_store_state.h"
+#include "machine/real_memory.h"
+#include "machine/run_state.h"
+#include "machine/settings.h"
+#include "machine/shell_state.h"
+#include "machine/variable_table_state.h"
 #include "platform/console.h"
-#include "platform/real_memory.h"
-#include "shell/build_config.h"
-#include "shell/memory_plan.h"
-#include "shell/shell_state.h"
-#include "text/program_store.h"
 
 namespace kestra {
 
@@ -35,6 +35,13 @@ struct Machine {
   EmsState ems;
   FileState files;
   std::uint8_t outputMask = 1;  // 1 screen, 2 printer, 4 and 8 redirect files, 16 numbered file
+
+  /// Recomputes the calculation stack's floor after the program text changed size: one full slot
+  /// above the text end.
+  void recomputeCalcFloor() {
+    calc.slotBytes = config.slotBytes();
+    calc.floor = static_cast<std::uint16_t>(store.textEnd + calc.slotBytes);
+  }
 
   /// Host pointer to an offset in the main data area.
   std::uint8_t* data(std::uint16_t off) { return mem.at(plan.dataSeg, off); }

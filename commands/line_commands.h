@@ -3,8 +3,6 @@
 // m.run.pc just after its token and leaves it after its operands. Those returning bool are steps
 // of the statement table: false ends the direct line (m.run.exit tells whether the prompt follows).
 #pragma once
-#include <cstdint>
-#include <string>
 
 namespace kestra {
 struct Machine;
@@ -45,13 +43,5 @@ bool execVchg(Machine& m);
 /// Auto mode: offers the next line number before the command loop reads a line (an existing line
 /// is listed for editing, else the number and the indent blanks are printed).
 void offerAutoLine(Machine& m);
-
-/// The listed text of the stored line whose link field is at `pos` (names from the variable table
-/// while the program is linked). References must be unresolved.
-std::string listedText(Machine& m, std::uint16_t pos);
-
-/// Lists the stored line whose link field is at `pos` and prints it with CR LF on the current
-/// output channels. References must be unresolved.
-void printLine(Machine& m, std::uint16_t pos);
 
 }  // namespace kestra::text

@@ -1,5 +1,7 @@
 #include "exec/statement_table.h"
 
+#include "commands/line_commands.h"
+#include "commands/system_command.h"
 #include "exec/arrays.h"
 #include "exec/assignment.h"
 #include "exec/block_statements.h"
@@ -12,11 +14,9 @@
 #include "files/data_files.h"
 #include "files/freeze_melt.h"
 #include "files/program_commands.h"
-#include "shell/machine.h"
-#include "shell/messages.h"
-#include "shell/system_command.h"
+#include "machine/machine.h"
+#include "machine/messages.h"
 #include "text/code.h"
-#include "text/line_commands.h"
 
 namespace kestra::exec {
 

@@ -1,8 +1,8 @@
-#include "exec/run_state.h"
+#include "exec/run_reset.h"
 
 #include "exec/print_statement.h"
+#include "machine/machine.h"
 #include "numbers/calc_stack.h"
-#include "shell/machine.h"
 
 namespace kestra::exec {
 

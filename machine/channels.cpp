@@ -1,10 +1,10 @@
-#include "exec/channels.h"
+#include "machine/channels.h"
 
 #include <cstdio>
 
+#include "machine/machine.h"
+#include "machine/messages.h"
 #include "platform/printer.h"
-#include "shell/messages.h"
-#include "shell/machine.h"
 
 namespace kestra::exec {
 
@@ -21,9 +21,13 @@ void putToDataFile(Machine& m, std::uint8_t c) {
   raise(t.error == platform::HostError::DiskFull ? Msg::DiskFull : Msg::DiskError);
 }
 
+void putPrinter(std::uint8_t c) {
+  if (!platform::printerPut(c)) raise(Msg::DiskError);
+}
+
 /// Every channel of the mask but the screen, which takes whole strings at once.
 void putOffScreen(Machine& m, std::uint8_t c) {
-  if (m.outputMask & kChannelPrinter) platform::printerPut(c);
+  if (m.outputMask & kChannelPrinter) putPrinter(c);
   if (m.outputMask & kChannelFile) putToDataFile(m, c);
 }
 
@@ -55,6 +59,12 @@ void putLineNumber(Machine& m, std::uint16_t number) {
   char buf[8];
   std::snprintf(buf, sizeof buf, "%5u", static_cast<unsigned>(number));
   putString(m, buf);
+}
+
+void endPrinterLine() {
+  if (!platform::printerLineOpen()) return;
+  putPrinter('\r');
+  putPrinter('\n');
 }
 
 void putDecimal(Machine& m, std::uint32_t number) {

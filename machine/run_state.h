@@ -1,5 +1,5 @@
 // The run state: execution position, continuation, trace, the two control stacks, the error
-// handler. Everything here is reset together by resetRunState (except what it says it keeps).
+// handler. Everything here is reset together by exec::resetRunState (except what it says it keeps).
 #pragma once
 #include <array>
 #include <cstdint>
@@ -76,20 +76,4 @@ struct RunState {
   std::uint16_t resumePc = 0;      // where the traced run goes on then
 };
 
-}  // namespace kestra::exec
-
-namespace kestra {
-struct Machine;
-}
-
-namespace kestra::exec {
-/// The reset of the run state: continuation, calculation stack, control stacks, routine stack,
-/// data pointer, error handler and print defaults. Variables, files and the program stay.
-void resetRunState(Machine& m);
-/// The same, but the error handler is kept (the reset of a full error).
-void resetRunStateKeepHandler(Machine& m);
-/// Records the continuation at `pc` with the current output mask and calculation-stack top.
-void recordContinuation(Machine& m, std::uint16_t pc);
-/// Forgets any continuation.
-void discardContinuation(Machine& m);
 }  // namespace kestra::exec
