@@ -1,8 +1,8 @@
 // odd( and even(: the parity of an integer's magnitude.
 #include "functions/arguments.h"
 #include "functions/number_theory.h"
+#include "machine/machine.h"
 #include "numbers/calc_stack.h"
-#include "shell/machine.h"
 
 namespace kestra::functions {
 namespace {
