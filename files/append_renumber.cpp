@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "shell/machine.h"
+#include "machine/machine.h"
 #include "text/code.h"
 #include "text/code_walk.h"
 

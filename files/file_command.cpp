@@ -1,9 +1,9 @@
 #include "files/file_command.h"
 
 #include "exec/dispatch_internal.h"
-#include "exec/run_state.h"
-#include "shell/machine.h"
-#include "shell/messages.h"
+#include "exec/run_reset.h"
+#include "machine/machine.h"
+#include "machine/messages.h"
 #include "text/code.h"
 
 namespace kestra::files {

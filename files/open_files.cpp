@@ -1,6 +1,6 @@
 #include "files/open_files.h"
 
-#include "shell/machine.h"
+#include "machine/machine.h"
 
 namespace kestra::files {
 

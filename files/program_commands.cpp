@@ -3,8 +3,8 @@
 #include <cstdio>
 
 #include "exec/dispatcher.h"
+#include "exec/run_reset.h"
 #include "exec/run_control.h"
-#include "exec/run_state.h"
 #include "exec/simple_statements.h"
 #include "exec/variables.h"
 #include "files/append_renumber.h"
@@ -16,8 +16,8 @@
 #include "files/program_image.h"
 #include "files/program_loader.h"
 #include "files/rewrite_prompt.h"
+#include "machine/machine.h"
 #include "platform/clock.h"
-#include "shell/machine.h"
 #include "text/cache_states.h"
 #include "text/code.h"
 #include "text/program_store.h"

@@ -3,11 +3,11 @@
 #include <array>
 #include <string_view>
 
-#include "shell/machine.h"
-#include "shell/messages.h"
+#include "machine/machine.h"
+#include "machine/messages.h"
 #include "text/code.h"
 #include "text/code_walk.h"
-#include "text/line_commands.h"
+#include "text/line_text.h"
 #include "text/skip_token.h"
 #include "text/tokenizer.h"
 

@@ -3,11 +3,11 @@
 #include <cstring>
 #include <vector>
 
-#include "exec/channels.h"
 #include "files/dos_files.h"
 #include "files/file_selector.h"
 #include "files/program_image.h"
-#include "shell/machine.h"
+#include "machine/channels.h"
+#include "machine/machine.h"
 #include "text/program_store.h"
 
 namespace kestra::files {

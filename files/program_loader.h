@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "files/dos_name.h"
-#include "shell/messages.h"
+#include "machine/messages.h"
 
 namespace kestra {
 struct Machine;

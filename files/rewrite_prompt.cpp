@@ -1,9 +1,9 @@
 #include "files/rewrite_prompt.h"
 
-#include "exec/channels.h"
+#include "machine/channels.h"
+#include "machine/exit.h"
+#include "machine/machine.h"
 #include "platform/console.h"
-#include "shell/machine.h"
-#include "shell/startup.h"
 
 namespace kestra::files {
 
@@ -18,7 +18,7 @@ bool confirmRewrite(Machine& m) {
   exec::putChar(m, kCursorLeft);
   for (;;) {
     const int key = m.console->readKey(true);
-    if (key == platform::kEndOfInput) exitInterpreter(m, 0);
+    if (key == platform::kEndOfInput) exitInterpreter(0);
     const int upper = key >= 'a' && key <= 'z' ? key - 'a' + 'A' : key;
     if (upper != 'Y' && upper != 'N') continue;  // another key would beep; the speaker is silent
     exec::putChar(m, static_cast<std::uint8_t>(key));
