@@ -1,10 +1,10 @@
 #include "ems/ema_reference.h"
 
 #include "ems/expanded_memory.h"
+#include "machine/machine.h"
 #include "numbers/calc_stack.h"
 #include "numbers/evaluator.h"
 #include "numbers/value.h"
-#include "shell/machine.h"
 #include "text/code.h"
 
 namespace kestra::ems {

@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "shell/messages.h"
+#include "machine/messages.h"
 
 namespace kestra {
 struct Machine;

@@ -3,9 +3,9 @@
 #include <bit>
 #include <cstring>
 
+#include "machine/machine.h"
+#include "machine/messages.h"
 #include "numbers/value.h"
-#include "shell/machine.h"
-#include "shell/messages.h"
 
 namespace kestra::ems {
 namespace {

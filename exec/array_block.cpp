@@ -6,10 +6,10 @@
 #include "ems/ema_reference.h"
 #include "ems/expanded_memory.h"
 #include "exec/arrays.h"
+#include "machine/machine.h"
+#include "machine/messages.h"
 #include "numbers/calc_stack.h"
 #include "numbers/evaluator.h"
-#include "shell/machine.h"
-#include "shell/messages.h"
 #include "text/code.h"
 
 namespace kestra::exec {

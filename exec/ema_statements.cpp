@@ -2,17 +2,17 @@
 
 #include <algorithm>
 
-#include "exec/channels.h"
-#include "exec/run_control.h"
-#include "exec/variables.h"
 #include "ems/ema_reference.h"
 #include "ems/expanded_memory.h"
+#include "exec/run_control.h"
+#include "exec/variables.h"
+#include "machine/channels.h"
+#include "machine/machine.h"
+#include "machine/messages.h"
 #include "numbers/calc_stack.h"
 #include "numbers/evaluator.h"
 #include "numbers/operators.h"
 #include "numbers/value.h"
-#include "shell/machine.h"
-#include "shell/messages.h"
 #include "text/code.h"
 
 namespace kestra::exec {

@@ -5,13 +5,13 @@
 #include <cstring>
 #include <exception>
 
+#include "ems/ema_reference.h"
 #include "exec/assignment.h"
 #include "exec/block_statements.h"
 #include "exec/dispatcher.h"
 #include "exec/ema_statements.h"
 #include "exec/linking.h"
 #include "exec/variables.h"
-#include "ems/ema_reference.h"
 #include "machine/channels.h"
 #include "machine/machine.h"
 #include "machine/messages.h"

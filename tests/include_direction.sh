@@ -8,17 +8,18 @@
 #        include_direction.sh --self-test  also shows that an upward include is caught.
 set -u
 
-# Floors from the top down. files/ is the lowest of the four beside exec/: functions/, ems/ and
-# help/ may use its names and atomic writes.
+# Floors from the top down. functions/, files/ and help/ stand beside exec/, files/ the lowest of
+# them (functions/ and help/ may use its names and atomic writes). ems/, the expanded-memory store
+# under the arrays, sits just below exec/.
 allowed() {
   case $1 in
     shell)     echo "commands functions files ems help exec numbers text machine platform" ;;
     commands)  echo "functions files ems help exec numbers text machine platform" ;;
-    functions) echo "files exec numbers text machine platform" ;;
-    ems)       echo "files exec numbers text machine platform" ;;
-    help)      echo "files exec numbers text machine platform" ;;
-    files)     echo "exec numbers text machine platform" ;;
-    exec)      echo "numbers text machine platform" ;;
+    functions) echo "files exec ems numbers text machine platform" ;;
+    help)      echo "files exec ems numbers text machine platform" ;;
+    files)     echo "exec ems numbers text machine platform" ;;
+    exec)      echo "ems numbers text machine platform" ;;
+    ems)       echo "numbers text machine platform" ;;
     numbers)   echo "text machine platform" ;;
     text)      echo "machine platform" ;;
     machine)   echo "platform" ;;
@@ -26,7 +27,7 @@ allowed() {
     *)         return 1 ;;
   esac
 }
-readonly kFolders="shell commands functions files ems help exec numbers text machine platform"
+readonly kFolders="shell commands functions help files exec ems numbers text machine platform"
 
 # Prints one line per include that crosses folders against the table; returns 1 if any.
 check_tree() {
