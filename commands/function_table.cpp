@@ -2,8 +2,8 @@
 #include "numbers/function_table.h"
 
 #include "ems/ema_reference.h"
-#include "files/data_files.h"
 #include "exec/variables.h"
+#include "files/data_files.h"
 #include "functions/number_theory.h"
 #include "text/code.h"
 

@@ -11,10 +11,10 @@
 #include "files/file_command.h"
 #include "files/host_errors.h"
 #include "files/value_records.h"
+#include "machine/machine.h"
 #include "numbers/calc_stack.h"
 #include "numbers/evaluator.h"
 #include "numbers/value.h"
-#include "shell/machine.h"
 #include "text/code.h"
 
 namespace kestra::files {

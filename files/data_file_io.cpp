@@ -4,8 +4,8 @@
 
 #include "files/file_command.h"
 #include "files/host_errors.h"
-#include "shell/machine.h"
-#include "shell/messages.h"
+#include "machine/machine.h"
+#include "machine/messages.h"
 #include "text/code.h"
 
 namespace kestra::files {

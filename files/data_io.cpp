@@ -4,17 +4,17 @@
 #include <vector>
 
 #include "exec/assignment.h"
-#include "exec/channels.h"
 #include "exec/print_statement.h"
 #include "exec/variables.h"
 #include "files/data_file_io.h"
 #include "files/data_files.h"
 #include "files/file_command.h"
 #include "files/value_records.h"
+#include "machine/channels.h"
+#include "machine/machine.h"
 #include "numbers/calc_stack.h"
 #include "numbers/evaluator.h"
 #include "numbers/value.h"
-#include "shell/machine.h"
 #include "text/code.h"
 
 namespace kestra::files {

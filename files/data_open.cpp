@@ -1,14 +1,14 @@
 // `open` and `close` of numbered data files.
 #include <array>
 
-#include "exec/channels.h"
 #include "files/data_file_io.h"
 #include "files/data_files.h"
 #include "files/dos_files.h"
 #include "files/file_command.h"
 #include "files/host_errors.h"
 #include "files/name_argument.h"
-#include "shell/machine.h"
+#include "machine/channels.h"
+#include "machine/machine.h"
 #include "text/code.h"
 
 namespace kestra::files {

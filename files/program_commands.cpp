@@ -3,8 +3,8 @@
 #include <cstdio>
 
 #include "exec/dispatcher.h"
-#include "exec/run_reset.h"
 #include "exec/run_control.h"
+#include "exec/run_reset.h"
 #include "exec/simple_statements.h"
 #include "exec/variables.h"
 #include "files/append_renumber.h"

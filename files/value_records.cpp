@@ -1,7 +1,7 @@
 #include "files/value_records.h"
 
+#include "machine/messages.h"
 #include "numbers/value.h"
-#include "shell/messages.h"
 
 namespace kestra::files {
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "exec/linking.h"
-#include "unit/text/store_fixture.h"
 #include "text/cache_states.h"
 #include "text/label_table.h"
+#include "unit/text/store_fixture.h"
 
 namespace kestra::testing {
 namespace {

@@ -2,10 +2,10 @@
 // the block statements and `rem` keep in their slots after a run.
 #include <gtest/gtest.h>
 
+#include "../text/store_fixture.h"
 #include "exec/dispatcher.h"
 #include "platform/break_signal.h"
 #include "shell/command_loop.h"
-#include "../text/store_fixture.h"
 
 namespace kestra::testing {
 namespace {

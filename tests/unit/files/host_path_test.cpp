@@ -9,8 +9,8 @@
 #include <string>
 
 #include "files/dos_files.h"
-#include "platform/host_directory.h"
 #include "machine/messages.h"
+#include "platform/host_directory.h"
 
 namespace kestra::files {
 namespace {
