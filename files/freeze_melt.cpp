@@ -1,21 +1,21 @@
 #include "files/freeze_melt.h"
 
-#include "exec/channels.h"
+#include "ems/expanded_memory.h"
 #include "exec/dispatch_internal.h"
 #include "exec/dispatcher.h"
 #include "exec/run_control.h"
-#include "exec/run_state.h"
 #include "exec/simple_statements.h"
-#include "ems/expanded_memory.h"
 #include "files/dos_files.h"
 #include "files/file_command.h"
 #include "files/host_errors.h"
-#include "machine/file_state.h"
 #include "files/name_argument.h"
 #include "files/work_space_image.h"
+#include "machine/channels.h"
+#include "machine/file_state.h"
+#include "machine/machine.h"
+#include "machine/messages.h"
+#include "machine/run_state.h"
 #include "platform/clock.h"
-#include "shell/machine.h"
-#include "shell/messages.h"
 
 namespace kestra::files {
 namespace {

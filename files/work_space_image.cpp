@@ -4,13 +4,13 @@
 #include <cstring>
 #include <type_traits>
 
-#include "exec/run_state.h"
 #include "exec/variables.h"
 #include "machine/file_state.h"
+#include "machine/machine.h"
+#include "machine/run_state.h"
+#include "machine/settings.h"
+#include "machine/shell_state.h"
 #include "numbers/calc_stack.h"
-#include "numbers/settings.h"
-#include "shell/machine.h"
-#include "shell/shell_state.h"
 #include "text/code.h"
 #include "text/program_store.h"
 

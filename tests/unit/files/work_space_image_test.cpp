@@ -6,8 +6,8 @@
 
 #include <random>
 
-#include "shell/command_loop.h"
 #include "../text/store_fixture.h"
+#include "shell/command_loop.h"
 
 namespace kestra::testing {
 namespace {
