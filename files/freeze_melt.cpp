@@ -14,7 +14,7 @@
 #include "machine/file_state.h"
 #include "machine/machine.h"
 #include "machine/messages.h"
-#include "machine/run_state.h"
+#include "exec/run_reset.h"
 #include "platform/clock.h"
 
 namespace kestra::files {
