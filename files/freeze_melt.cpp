@@ -4,6 +4,7 @@
 #include "exec/dispatch_internal.h"
 #include "exec/dispatcher.h"
 #include "exec/run_control.h"
+#include "exec/run_reset.h"
 #include "exec/simple_statements.h"
 #include "files/dos_files.h"
 #include "files/file_command.h"
@@ -14,7 +15,6 @@
 #include "machine/file_state.h"
 #include "machine/machine.h"
 #include "machine/messages.h"
-#include "exec/run_reset.h"
 #include "platform/clock.h"
 
 namespace kestra::files {
