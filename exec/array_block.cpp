@@ -175,7 +175,7 @@ void checkStorable(const ArrayBlock& b, numbers::ConstValueRef v, bool fill) {
 
 void storeChecked(const ArrayBlock& b, std::uint8_t* element, numbers::ConstValueRef v) {
   if (b.kind != ElementKind::Short) {
-    std::memmove(element, v.bytes(), v.sizeBytes());
+    if (element != v.bytes()) copyValueBytes(element, v.bytes(), v.sizeBytes());
     return;
   }
   numbers::storeWord(element, v.isZero() ? 0 : static_cast<std::uint16_t>(v.word(0) | (v.header() & numbers::kSignBit)));

@@ -104,12 +104,17 @@ void copy(Machine& m, const ArrayBlock& b, const ArrayBlock& c) {
   });
 }
 
+/// Pushes a copy of `v` (a block element or another slot) with the short-value copy.
+void pushCopy(Machine& m, numbers::ConstValueRef v) {
+  copyValueBytes(m.data(numbers::pushSlot(m)), v.bytes(), v.sizeBytes());
+}
+
 /// Applies `op` to the value of `target` and `right`, and stores the result into `target`.
 void combineElement(Machine& m, const ArrayBlock& b, std::uint8_t* target, numbers::ConstValueRef right,
                     std::uint8_t op) {
   ShortValue scratch;
-  numbers::pushValue(m, elementValue(b, target, scratch));
-  numbers::pushValue(m, right);
+  pushCopy(m, elementValue(b, target, scratch));
+  pushCopy(m, right);
   numbers::applyBinary(m, op);
   const numbers::ConstValueRef result = numbers::topValue(m);
   checkStorable(b, result, false);
@@ -142,7 +147,7 @@ void negateElement(Machine& m, const ArrayBlock& b, std::uint8_t* e) {
     numbers::storeWord(e, static_cast<std::uint16_t>(header ^ numbers::kSignBit));
     return;
   }
-  numbers::pushValue(m, numbers::ConstValueRef(e));
+  pushCopy(m, numbers::ConstValueRef(e));
   numbers::negateTop(m);
   const numbers::ConstValueRef result = numbers::topValue(m);
   checkStorable(b, result, false);
