@@ -49,27 +49,46 @@ void skipFrozenTime(Machine& m, const FreezeMoment& frozen) {
   std::copy(moved.begin(), moved.end(), at);
 }
 
-/// Reopens the file named `name` as DOS did for a melted work space; when it cannot be opened, its
-/// name is written and "No file" raised.
-HostFile reopen(Machine& m, const std::string& name, HostFile::Access access, HostError& error) {
-  HostFile file = openDosFile(name, access, error);
-  if (error == HostError::None || error == HostError::AccessDenied) return file;
+/// A file of the melted work space that cannot be opened: its name is written, "No file" raised.
+[[noreturn]] void missingFile(Machine& m, const std::string& name) {
   exec::newLineIfNeeded(m);
   exec::putString(m, name);
   exec::newLine(m);
   raise(Msg::NoFile);
 }
 
-void reopenNumbered(Machine& m, DataFile& f) {
+HostFile reopen(Machine& m, const std::string& name, HostFile::Access access) {
   HostError error = HostError::None;
+  HostFile file = openDosFile(name, access, error);
+  if (error != HostError::None) missingFile(m, name);
+  return file;
+}
+
+void seekTo(HostFile& file, std::uint64_t position) {
+  checkHost(file.seek(position), {Msg::DiskError, Msg::DiskError, Msg::DiskError});
+}
+
+/// An output file goes on at its end, an input file at the bytes it had read.
+void reopenNumbered(Machine& m, DataFile& f) {
   if (f.mode == DataFile::Mode::Output) {
-    f.host = reopen(m, f.name, HostFile::Access::ReadWrite, error);
-    if (error == HostError::None) error = f.host.seek(f.host.size());
+    f.host = reopen(m, f.name, HostFile::Access::ReadWrite);
+    seekTo(f.host, f.host.size());
   } else {
-    f.host = reopen(m, f.name, HostFile::Access::Read, error);
-    if (error == HostError::None) error = f.host.seek(f.bytesRead);
+    f.host = reopen(m, f.name, HostFile::Access::Read);
+    seekTo(f.host, f.bytesRead);
   }
-  checkHost(error, {Msg::NoFile, Msg::NoFile, Msg::DiskError});
+}
+
+/// An array file is opened for reading and writing, or for reading only when writing is refused.
+void reopenArray(Machine& m, ArrayFile& a) {
+  HostError error = HostError::None;
+  a.host = openDosFile(a.name, HostFile::Access::ReadWrite, error);
+  a.readOnly = error == HostError::AccessDenied;
+  if (a.readOnly) {
+    a.host = reopen(m, a.name, HostFile::Access::Read);
+  } else if (error != HostError::None) {
+    missingFile(m, a.name);
+  }
 }
 
 /// Reopens the files of a melted work space, each at its kept position: the array files, then
@@ -86,13 +105,7 @@ void reopenFiles(Machine& m, const Melted& melted) {
     }
   } closeTheRest{files};
   for (std::size_t k = 0; k < FileState::kArrayFiles; ++k) {
-    if (!melted.arrayFilesOpen[k]) continue;
-    ArrayFile& a = files.arrays[k];
-    HostError error = HostError::None;
-    a.host = reopen(m, a.name, HostFile::Access::ReadWrite, error);
-    a.readOnly = error == HostError::AccessDenied;
-    if (a.readOnly) a.host = reopen(m, a.name, HostFile::Access::Read, error);
-    checkHost(error, {Msg::NoFile, Msg::NoFile, Msg::DiskError});
+    if (melted.arrayFilesOpen[k]) reopenArray(m, files.arrays[k]);
   }
   for (const DataFile::Mode mode : {DataFile::Mode::Output, DataFile::Mode::Input}) {
     for (std::size_t n = FileState::kNumberedFiles - 1; n >= 1; --n) {

@@ -8,3 +8,5 @@ foreach(pair "kestra32;kestra32" "kestra32;kestra16" "kestra16;kestra32" "kestra
 endforeach()
 add_test(NAME freeze/kestra32_to_kestra32x_refused
   COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/freeze_across.sh $<TARGET_FILE:kestra32> $<TARGET_FILE:kestra32x> refused)
+add_test(NAME freeze/kestra16_missing_file
+  COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/freeze_across.sh $<TARGET_FILE:kestra16> $<TARGET_FILE:kestra16> missing)

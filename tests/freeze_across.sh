@@ -2,8 +2,9 @@
 # Freezes a stopped run (with a loop and a subroutine open) in program FROM, melts it in a fresh
 # process of program TO and continues it with `cont`: the continued run must print exactly what
 # an uninterrupted run prints after the stop. With a third argument "refused", TO has another word
-# limit and `melt` must say "Cannot melt" and leave its program as it was.
-# Usage: freeze_across.sh FROM TO [refused]
+# limit and `melt` must say "Cannot melt" and leave its program as it was. With "missing", a data
+# file the frozen run had open is gone when TO melts the image: its name and "No file" are shown.
+# Usage: freeze_across.sh FROM TO [refused | missing]
 set -u
 from=$1
 to=$2
@@ -34,6 +35,17 @@ if [ "${3:-}" = refused ]; then
   { echo '5 print "mine"'; echo melt; echo list; } | (cd "$work" && "$to") > "$work/melted.out"
   grep -q '^Cannot melt $' "$work/melted.out" && grep -q '^    5   print "mine"$' "$work/melted.out" ||
     fail "the image of another word limit was not refused" melted.out
+  exit 0
+fi
+
+if [ "${3:-}" = missing ]; then
+  { echo 'open "nums" for output as #1: print #1, 7: close'; echo '10 open "nums" for input as #2: stop';
+    echo run; echo freeze; } | (cd "$work" && "$from") > "$work/frozen.out"
+  rm "$work/NUMS.ZQD"
+  { echo melt; } | (cd "$work" && "$to") > "$work/melted.out"
+  tail -n +4 "$work/melted.out" > "$work/shown"
+  printf 'nums.ZQD\nNo file \n' > "$work/expected"
+  cmp -s "$work/expected" "$work/shown" || fail "a missing data file was not reported" melted.out
   exit 0
 fi
 
