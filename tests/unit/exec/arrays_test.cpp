@@ -11,13 +11,11 @@
 namespace kestra::testing::vars {
 namespace {
 
-constexpr Msg kNone = Msg::SystemError;  // errorOf's "no error"
-
 class Arrays : public VariableFixture {};
 
 struct ArrayCase {
   const char* lines;  // typed in order, separated by `|`; only the last may fail
-  Msg error;
+  MaybeError error;
 };
 
 constexpr ArrayCase kArrayCases[] = {

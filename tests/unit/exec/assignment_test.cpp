@@ -10,12 +10,10 @@
 namespace kestra::testing::vars {
 namespace {
 
-constexpr Msg kNone = Msg::SystemError;  // errorOf's "no error"
-
 struct StatementCase {
   const char* setup;      // typed first (may be empty)
   const char* statement;  // typed next
-  Msg error;              // kNone when it succeeds
+  MaybeError error;              // kNone when it succeeds
   const char* variable;   // then this expression ...
   long long value;        // ... has this value
 };

@@ -14,7 +14,6 @@
 namespace kestra::testing::vars {
 namespace {
 
-constexpr Msg kNone = Msg::SystemError;  // errorOf's "no error"
 namespace tok = text::tok;
 
 class Settings : public VariableFixture {};

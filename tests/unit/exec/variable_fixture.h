@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -41,6 +42,10 @@ inline Code ref(std::uint8_t code, std::string_view name) {
   if (name.size() < 2) c.push_back(0);
   return c;
 }
+
+/// The error a line raised, or kNone.
+using MaybeError = std::optional<Msg>;
+inline constexpr MaybeError kNone = std::nullopt;
 
 class VariableFixture : public ::testing::Test {
  protected:
@@ -102,9 +107,9 @@ class VariableFixture : public ::testing::Test {
     exec::runDirectLine(m);
   }
 
-  /// The error that typing `line` raises (Msg::SystemError standing for none); the run state is
-  /// reset afterwards as the error report does.
-  Msg errorOf(std::string_view line) {
+  /// The error that typing `line` raises, if any; the run state is reset afterwards as the error
+  /// report does.
+  MaybeError errorOf(std::string_view line) {
     try {
       type(line);
     } catch (const BasicError& e) {
@@ -113,7 +118,7 @@ class VariableFixture : public ::testing::Test {
       m.run.loopDepth = 0;
       return e.msg;
     }
-    return Msg::SystemError;
+    return kNone;
   }
 
   /// Header and words of the value of the expression `text`.

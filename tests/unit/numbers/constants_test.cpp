@@ -1,6 +1,5 @@
 // The generated constants file against independent computations (other formulas, computed with
 // GMP), published decimal digits, and a sieve.
-#include <gmp.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -13,6 +12,7 @@
 #include "numbers/magnitude.h"
 #include "platform/host_files.h"
 #include "shell/startup.h"
+#include "tests/unit/gmp_oracle.h"
 
 namespace kestra::numbers {
 namespace {
@@ -42,18 +42,7 @@ std::uint16_t wordAt(std::size_t byteOffset) {
   return std::uint16_t(image()[byteOffset] | (image()[byteOffset + 1] << 8));
 }
 
-class Mpz {
- public:
-  Mpz() { mpz_init(z_); }
-  ~Mpz() { mpz_clear(z_); }
-  Mpz(const Mpz&) = delete;
-  Mpz& operator=(const Mpz&) = delete;
-  mpz_ptr get() { return z_; }
-  mpz_srcptr get() const { return z_; }
-
- private:
-  mpz_t z_;
-};
+using testing::Mpz;
 
 /// The stored constant as an integer: its value times 65536^550.
 void storedConstant(Mpz& out, Slot slot) {

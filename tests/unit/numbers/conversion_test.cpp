@@ -1,6 +1,5 @@
 #include "numbers/conversion.h"
 
-#include <gmp.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,6 +7,7 @@
 
 #include "machine/settings.h"
 #include "numbers/calc_stack.h"
+#include "tests/unit/gmp_oracle.h"
 #include "tests/unit/numbers/eval_fixture.h"
 
 namespace kestra::testing {
@@ -58,19 +58,15 @@ TEST(Conversion, RealsTruncateExceptAfterFourNines) {
 TEST(Conversion, IntegersMatchGmpUpToTheWordLimit) {
   for (const auto& config : {kStandard32, kLarge16}) {
     EvalFixture f(config);
-    mpz_t x;
-    mpz_init(x);
     for (std::uint16_t words : {std::uint16_t{1}, std::uint16_t{2}, std::uint16_t{17}, config.wordLimit}) {
       ValueRef v(f.m.data(numbers::pushSlot(f.m)));
       v.setHeader(numbers::makeHeader(Type::Integer, words, true));
       for (std::uint16_t i = 0; i < words; ++i) v.setWord(i, static_cast<std::uint16_t>(0x9E37u * (i + 1) ^ 0xFFFF));
-      mpz_import(x, words, -1, 2, 0, 0, v.payload());
-      std::vector<char> expected(mpz_sizeinbase(x, 10) + 2);
-      mpz_get_str(expected.data(), 10, x);
-      EXPECT_EQ(std::string(numbers::integerToDecimal(f.m, v).view()), std::string(expected.data())) << words;
+      Mpz magnitude(v);
+      mpz_abs(magnitude.get(), magnitude.get());
+      EXPECT_EQ(std::string(numbers::integerToDecimal(f.m, v).view()), magnitude.decimal()) << words;
       numbers::drop(f.m);
     }
-    mpz_clear(x);
     ValueRef zero(f.m.data(numbers::pushSlot(f.m)));
     zero.setZero();
     EXPECT_EQ(std::string(numbers::integerToDecimal(f.m, zero).view()), "0");

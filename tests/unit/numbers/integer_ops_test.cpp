@@ -2,13 +2,13 @@
 // small-integer fast paths and the kernel paths answer to the same oracle.
 #include "numbers/integer_ops.h"
 
-#include <gmp.h>
 #include <gtest/gtest.h>
 
 #include <random>
 
 #include "numbers/calc_stack.h"
 #include "numbers/operators.h"
+#include "tests/unit/gmp_oracle.h"
 #include "tests/unit/numbers/eval_fixture.h"
 
 namespace kestra::testing {
@@ -16,20 +16,6 @@ namespace {
 
 using numbers::Type;
 using numbers::ValueRef;
-
-class Mpz {
- public:
-  Mpz() { mpz_init(v); }
-  ~Mpz() { mpz_clear(v); }
-  Mpz(const Mpz&) = delete;
-  Mpz& operator=(const Mpz&) = delete;
-  mpz_t v;
-};
-
-void toMpz(Mpz& out, numbers::ConstValueRef v) {
-  mpz_import(out.v, v.length(), -1, 2, 0, 0, v.payload());
-  if (v.negative()) mpz_neg(out.v, out.v);
-}
 
 /// Pushes a random integer of `words` words (top word nonzero, sometimes all ones) or zero.
 void pushRandom(Machine& m, std::mt19937_64& rng, std::uint16_t words) {
@@ -44,10 +30,6 @@ void pushRandom(Machine& m, std::mt19937_64& rng, std::uint16_t words) {
   v.setHeader(numbers::makeHeader(Type::Integer, words, rng() & 1));
 }
 
-std::string text(const Mpz& x) {
-  std::vector<char> buf(mpz_sizeinbase(x.v, 10) + 2);
-  return mpz_get_str(buf.data(), 10, x.v);
-}
 
 TEST(IntegerOperators, MatchGmpOnRandomOperands) {
   for (const auto& config : {kStandard32, kStandard16}) {
@@ -63,48 +45,48 @@ TEST(IntegerOperators, MatchGmpOnRandomOperands) {
       numbers::resetCalcStack(m);
       pushRandom(m, rng, wa);
       pushRandom(m, rng, wb);
-      toMpz(a, numbers::valueAt(m, static_cast<std::uint16_t>(m.calc.top + m.calc.slotBytes)));
-      toMpz(b, numbers::topValue(m));
-      const std::string operands = text(a) + " , " + text(b) + " seed " + std::to_string(seed);
-      if ((op == 3 || op == 4) && mpz_sgn(b.v) == 0) continue;
+      a = Mpz(numbers::valueAt(m, static_cast<std::uint16_t>(m.calc.top + m.calc.slotBytes)));
+      b = Mpz(numbers::topValue(m));
+      const std::string operands = a.decimal() + " , " + b.decimal() + " seed " + std::to_string(seed);
+      if ((op == 3 || op == 4) && mpz_sgn(b.get()) == 0) continue;
       switch (op) {
         case 0:
           numbers::addTop(m);
-          mpz_add(expected.v, a.v, b.v);
+          mpz_add(expected.get(), a.get(), b.get());
           break;
         case 1:
           numbers::subtractTop(m);
-          mpz_sub(expected.v, a.v, b.v);
+          mpz_sub(expected.get(), a.get(), b.get());
           break;
         case 2:
           numbers::multiplyTop(m);
-          mpz_mul(expected.v, a.v, b.v);
+          mpz_mul(expected.get(), a.get(), b.get());
           break;
         case 3:
         case 4: {
           // Euclidean: 0 <= r < |b|.
-          mpz_fdiv_r(r.v, a.v, b.v);
-          if (mpz_sgn(r.v) < 0) mpz_sub(r.v, r.v, b.v);
-          mpz_sub(expected.v, a.v, r.v);
-          mpz_divexact(expected.v, expected.v, b.v);
-          if (op == 4) mpz_set(expected.v, r.v);
+          mpz_fdiv_r(r.get(), a.get(), b.get());
+          if (mpz_sgn(r.get()) < 0) mpz_sub(r.get(), r.get(), b.get());
+          mpz_sub(expected.get(), a.get(), r.get());
+          mpz_divexact(expected.get(), expected.get(), b.get());
+          if (op == 4) mpz_set(expected.get(), r.get());
           op == 3 ? numbers::quotientTop(m) : numbers::remainderTop(m);
-          toMpz(got, numbers::resValue(m));
-          EXPECT_EQ(mpz_cmp(got.v, r.v), 0) << "res of " << operands;
+          got = Mpz(numbers::resValue(m));
+          EXPECT_EQ(mpz_cmp(got.get(), r.get()), 0) << "res of " << operands;
           break;
         }
         default: {
           const unsigned outcome = numbers::compareOrdering(
               m, numbers::valueAt(m, static_cast<std::uint16_t>(m.calc.top + m.calc.slotBytes)), numbers::topValue(m));
-          const int cmp = mpz_cmp(a.v, b.v);
+          const int cmp = mpz_cmp(a.get(), b.get());
           EXPECT_EQ(outcome, cmp == 0 ? numbers::kOutcomeEqual : cmp > 0 ? numbers::kOutcomeGreater : numbers::kOutcomeLess)
               << operands;
           continue;
         }
       }
       const numbers::ConstValueRef result = numbers::topValue(m);
-      toMpz(got, result);
-      EXPECT_EQ(mpz_cmp(got.v, expected.v), 0) << "op " << op << ": " << operands << " gave " << text(got);
+      got = Mpz(result);
+      EXPECT_EQ(mpz_cmp(got.get(), expected.get()), 0) << "op " << op << ": " << operands << " gave " << got.decimal();
       EXPECT_TRUE(result.length() == 0 || result.word(result.length() - 1u) != 0) << "not normalized: " << operands;
       EXPECT_FALSE(result.length() == 0 && result.header() != 0) << "negative zero: " << operands;
     }

@@ -1,5 +1,4 @@
 // The integer kernel against GMP, for both digit widths, on seeded random operands up to the word limit.
-#include <gmp.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -15,6 +14,7 @@
 #include "numbers/decimal_digits.h"
 #include "numbers/kernel_div.h"
 #include "numbers/magnitude.h"
+#include "tests/unit/gmp_oracle.h"
 
 namespace kestra::numbers {
 namespace {
@@ -27,29 +27,7 @@ std::size_t gLimit = 542;
 
 // --- GMP bridge -----------------------------------------------------------------------------
 
-class Mpz {
- public:
-  Mpz() { mpz_init(z_); }
-  explicit Mpz(const Words& w) : Mpz() { mpz_import(z_, w.size(), -1, sizeof(mag::Word), 0, 0, w.data()); }
-  Mpz(const Mpz& o) : Mpz() { mpz_set(z_, o.z_); }
-  Mpz& operator=(const Mpz& o) {
-    mpz_set(z_, o.z_);
-    return *this;
-  }
-  ~Mpz() { mpz_clear(z_); }
-  mpz_ptr get() { return z_; }
-  mpz_srcptr get() const { return z_; }
-  Words words() const {
-    Words w((mpz_sizeinbase(z_, 2) + 15) / 16);
-    std::size_t count = 0;
-    if (mpz_sgn(z_) != 0) mpz_export(w.data(), &count, -1, sizeof(mag::Word), 0, 0, z_);
-    w.resize(mpz_sgn(z_) == 0 ? 0 : count);
-    return w;
-  }
-
- private:
-  mpz_t z_;
-};
+using testing::Mpz;
 
 std::string hex(const Words& w) {
   if (w.empty()) return "0";

@@ -1,7 +1,8 @@
 #include "text/program_store.h"
 
 #include "commands/line_commands.h"
-#include "store_fixture.h"
+#include "tests/unit/text/list_cases.h"
+#include "tests/unit/text/store_fixture.h"
 #include "text/cache_states.h"
 #include "text/code_walk.h"
 #include "text/line_text.h"
@@ -11,36 +12,6 @@ namespace {
 
 using ProgramStoreTest = StoreFixture;
 
-// Typed text and its listing; the listing must code back to the same bytes.
-struct ListCase {
-  const char* typed;
-  const char* listed;
-};
-constexpr ListCase kListCases[] = {
-    {"10 print 1", "   10   print 1"},
-    {"10 PRINT a$;\"x\"", "   10   print A$;\"x\""},
-    {"10 if a=1 then 20 else 30", "   10   if A=1 then 20 else 30"},
-    {"10 rem hello", "   10   ' hello"},
-    {"10 *loop print 1", "   10   *Loop:print 1"},
-    {"10 goto *loop", "   10   goto *Loop"},
-    {"10 x=f(a())", "   10   X=F(A())"},
-    {"10 go to 100", "   10   goto 100"},
-    {"10 elsif x", "   10   elseif X"},
-    {"10 files", "   10   dir"},
-    {"10 ? 3.05", "   10   print 3.05"},
-    {"10 print 0x1F, 0xABC", "   10   print 0x1f,0x0abc"},
-    {"10     for i%=1 to 10:next", "   10     for I%=1 to 10:next"},
-    {"10 while a<>b:wend", "   10   while A<>B:wend"},
-    {"10 fn f(x)=x^2", nullptr},
-    {"10 gosub *sub(1,2):return", nullptr},
-    {"10 print 123456789012345678901234567890", nullptr},
-    {"10 a#=b%(1,2)+c(3)//4", nullptr},
-    {"10 if a then b=1:else b=2:endif", nullptr},
-    {"10 repeat:until x>=3", nullptr},
-    {"10 print \"open string", nullptr},
-    {"10 list 100-200", nullptr},
-    {"10 print 1;:'comment", nullptr},
-};
 
 TEST_F(ProgramStoreTest, ListedTextCodesBackToTheStoredBytes) {
   for (const ListCase& c : kListCases) {
