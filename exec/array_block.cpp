@@ -76,12 +76,18 @@ void readOrdinaryBlock(Machine& m, ArrayBlock& b) {
   const std::uint32_t header = RealMemory::linear(seg, 0);
   b.base = m.mem.at(header) + kArrayHeaderBytes;
   b.dims = m.mem.word(header + 2 * kArrayDimsWord);
+  if (b.dims == 0 || b.dims > kMaxDims) raise(Msg::SystemError);
   for (unsigned d = 0; d < b.dims; ++d) {
     const std::uint16_t bound = m.mem.word(header + 2 * (kArrayBoundWord + 2 * d));
     const std::uint16_t stride = m.mem.word(header + 2 * (kArrayBoundWord + 2 * d + 1));
     addRange(b, d, readRange(m, bound), stride);
     takeSeparator(m, d, b.dims);
   }
+  // A header poked into nonsense must not lead the walk out of the array area.
+  std::uint64_t last = b.first;
+  for (unsigned d = 0; d < b.dims; ++d) last += std::uint64_t{b.count[d] - 1} * b.stride[d];
+  const std::uint64_t end = header + kArrayHeaderBytes + (last + 1) * b.elementBytes;
+  if (end > std::uint64_t{m.vars.arrayTop} * kParagraphBytes) raise(Msg::SystemError);
 }
 
 /// `ema(`[k`;`] range[`,` range]`)`, m.run.pc just after `ema(`. The first expression is the array

@@ -104,8 +104,10 @@ void copy(Machine& m, const ArrayBlock& b, const ArrayBlock& c) {
   });
 }
 
-/// Pushes a copy of `v` (a block element or another slot) with the short-value copy.
+/// Pushes a copy of `v` (a block element or another slot) with the short-value copy; an element
+/// whose header was poked longer than a slot is refused.
 void pushCopy(Machine& m, numbers::ConstValueRef v) {
+  if (v.sizeBytes() > m.calc.slotBytes) raise(Msg::SystemError);
   copyValueBytes(m.data(numbers::pushSlot(m)), v.bytes(), v.sizeBytes());
 }
 
