@@ -38,9 +38,9 @@ using numbers::isOperatorToken;
 using numbers::kFirstConstantToken;
 
 /// `v = w` with w a plain long or full-length variable and nothing after it, as in `A=B` of a
-/// Euclid loop: the value moves from block to block without passing through a slot, with the
-/// errors the evaluation and the store would raise (full calculation stack, a poked header,
-/// Overflow for a long target). Returns false, having changed nothing, for any other form.
+/// Euclid loop: the value moves from block to block without passing through a slot. Returns false,
+/// having changed nothing, for any other form and wherever the general path would raise an error
+/// (a full calculation stack, a poked header, Overflow for a long target).
 bool copyPlainVariable(Machine& m, std::uint8_t targetCode, std::uint16_t targetSeg, std::uint16_t valuePos) {
   const std::uint8_t* data = m.data(0);
   const std::uint8_t code = data[valuePos];
@@ -48,17 +48,14 @@ bool copyPlainVariable(Machine& m, std::uint8_t targetCode, std::uint16_t target
   const auto next = static_cast<std::uint16_t>(valuePos + 2 + data[valuePos + 1]);
   const std::uint8_t t = data[next];
   if (isOperatorToken(t) || t >= kFirstConstantToken) return false;
-  const numbers::CalcStack& c = m.calc;
-  m.run.pc = valuePos;
-  if (c.nesting + 1 > numbers::kMaxNesting || c.opDepth >= numbers::kOperatorStackBytes) raise(Msg::CalcStackFull);
-  m.run.pc = next;
-  if (int{c.top} - int{c.slotBytes} < int{c.floor}) raise(Msg::CalcStackFull);
+  if (!numbers::expressionFits(m.calc, 1)) return false;
   const std::uint16_t seg = numbers::loadWord(data + numbers::loadWord(data + valuePos + 2));
   const std::uint8_t* src = m.mem.at(RealMemory::linear(seg, 0));
   const std::uint16_t header = numbers::loadWord(src);
   const std::size_t bytes = 2u * numbers::sizeInWords(header);
-  if (bytes > kParagraphBytes && bytes > m.config.slotBytes()) raise(Msg::SystemError);
-  if (targetCode == tok::kLongVar && numbers::lengthOf(header) > m.settings.wordSetting) raise(Msg::Overflow);
+  if (bytes > kParagraphBytes && bytes > m.config.slotBytes()) return false;
+  if (targetCode == tok::kLongVar && numbers::lengthOf(header) > m.settings.wordSetting) return false;
+  m.run.pc = next;
   std::uint8_t* dst = m.mem.at(RealMemory::linear(targetSeg, 0));
   if (dst == src) return true;
   // Blocks are whole paragraphs, so a short value moves as one paragraph.
@@ -102,11 +99,7 @@ bool readSmallOperand(Machine& m, std::uint16_t& pos, std::int64_t& value) {
 /// form, and wherever the general path could raise an error (a full calculation stack, a result
 /// too long for a long target), so that the errors stay the general path's.
 bool assignSmallSum(Machine& m, std::uint8_t targetCode, std::uint16_t targetSeg, std::uint16_t valuePos) {
-  const numbers::CalcStack& c = m.calc;
-  if (c.nesting + 1 > numbers::kMaxNesting || c.opDepth + 2 >= numbers::kOperatorStackBytes ||
-      int{c.top} - 2 * int{c.slotBytes} < int{c.floor}) {
-    return false;
-  }
+  if (!numbers::expressionFits(m.calc, 2)) return false;
   std::uint16_t pos = valuePos;
   std::int64_t a = 0;
   std::int64_t b = 0;
@@ -172,7 +165,11 @@ void execAssign(Machine& m) {
     numbers::drop(m);
     return;
   }
-  m.run.pc = pos;
+  execAssignGeneral(m);
+}
+
+void execAssignGeneral(Machine& m) {
+  m.run.pc = static_cast<std::uint16_t>(m.run.pc - 1);
   const VarRef target = variableAddress(m);
   const std::uint8_t op = *m.data(m.run.pc);
   ++m.run.pc;

@@ -20,4 +20,8 @@ void storeValue(Machine& m, const VarRef& target, std::uint16_t value);
 /// Entered with m.run.pc just after the type byte. Raises Msg::SyntaxError when no `=` follows.
 void execAssign(Machine& m);
 
+/// execAssign without its fast paths: every form through the reference, the evaluator and the
+/// store rule. The fast paths must give the same bytes, position and errors (checked by the tests).
+void execAssignGeneral(Machine& m);
+
 }  // namespace kestra::exec

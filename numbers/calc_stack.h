@@ -33,6 +33,15 @@ inline void drop(CalcStack& c) {
   c.top = static_cast<std::uint16_t>(c.top + c.slotBytes);
 }
 
+/// True when the evaluation of `operands` plain operands joined by operators fits the stacks: one
+/// more nesting level, its sentinel and the operators on the operator stack, a slot per operand.
+/// Where this is false the evaluator raises Msg::CalcStackFull; a fast path that does the
+/// evaluation's work without the evaluator takes only what fits.
+inline bool expressionFits(const CalcStack& c, unsigned operands) {
+  return c.nesting + 1u <= kMaxNesting && c.opDepth + operands <= kOperatorStackBytes &&
+         int{c.top} - int(operands) * int{c.slotBytes} >= int{c.floor};
+}
+
 /// Empties the calculation stack and the operator stack and recomputes the floor from the text
 /// end. `res` is left as it is.
 void resetCalcStack(Machine& m);

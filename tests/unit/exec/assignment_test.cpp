@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
+#include <vector>
 
 #include "machine/messages.h"
+#include "numbers/calc_stack.h"
+#include "text/tokenizer.h"
 #include "tests/unit/exec/variable_fixture.h"
 
 namespace kestra::testing::vars {
@@ -147,6 +151,110 @@ TEST_F(Statements, SwapNegClr) {
   for (const auto& c : kOthers) {
     check(c);
     exec::resetVariables(m);
+  }
+}
+
+// The fast paths of `v = e` (a copy between variables, a small sum or difference, the evaluation
+// straight into the target's block) against the general path: each form runs once through
+// execAssign and once through execAssignGeneral on the same setting, with the stacks as given,
+// and must leave the same target value, position, stacks and error.
+struct FastPathCase {
+  const char* setup;
+  const char* statement;  // `target = ...`, the target a plain long or full-length variable
+  const char* target;
+};
+
+constexpr FastPathCase kFastPathForms[] = {
+    {"b=3", "a=b", "a"},
+    {"b=-3^200", "a=b", "a"},
+    {"b#=2^64", "a=b#", "a"},
+    {"b=5", "a#=b", "a#"},
+    {"a=7", "a=a", "a"},
+    {"b=\"xy\"", "a=b", "a"},
+    {"b=1.5", "a=b", "a"},
+    {"b=2: c=3", "a=b+c", "a"},
+    {"b=2: c=3", "a=b-c", "a"},
+    {"b=65535: c=65535", "a=b+c", "a"},
+    {"b=2^47: c=2^47", "a=b+c", "a"},
+    {"b=2^48: c=1", "a=b-c", "a"},
+    {"b=-2^47", "a=b-1", "a"},
+    {"b=9", "a=0-b", "a"},
+    {"b=9", "a=1+b:c=2", "a"},
+    {"b=1.5", "a=b+1", "a"},
+    {"b=\"x\"", "a=b+1", "a"},
+    {"b=2: c=3", "a=b+c*2", "a"},
+    {"b=2", "a=b*3", "a"},
+    {"", "a=(1)", "a"},
+    {"b=2^47: c=2^47: word 2", "a=b+c", "a"},
+    {"b=2^40: word 2", "a=b", "a"},
+    {"b=2^40: word 2", "a#=b", "a#"},
+};
+
+/// Free room on the stacks when the statement starts.
+struct StackRoom {
+  int slots;        // free slots above the floor; -1: as after start-up
+  int operatorBytes;
+  int nestings;
+};
+
+constexpr StackRoom kRooms[] = {{-1, 2, 2}, {0, 2, 2}, {1, 2, 2}, {2, 2, 2}, {-1, 0, 2}, {-1, 1, 2}, {-1, 2, 0}};
+
+struct Outcome {
+  MaybeError error;
+  std::vector<std::uint16_t> value;
+  std::uint16_t pc = 0;
+  std::uint16_t top = 0;
+  std::uint16_t opDepth = 0;
+  std::uint16_t nesting = 0;
+  bool operator==(const Outcome&) const = default;
+};
+
+class FastPaths : public VariableFixture {
+ protected:
+  Outcome run(const FastPathCase& c, const StackRoom& room, void (*assign)(Machine&)) {
+    exec::resetVariables(m);
+    type("word -542");
+    if (*c.setup) type(c.setup);
+    std::array<std::uint8_t, text::kCodedLineBytes> coded{};
+    const std::size_t size = text::codeStatementText(c.statement, coded, m.config.wordLimit);
+    const std::uint16_t start = setDirectLine(Code(coded.begin(), coded.begin() + static_cast<std::ptrdiff_t>(size - 1)));
+    exec::prepareDirectLine(m);
+    numbers::resetCalcStack(m);
+    numbers::CalcStack& stacks = m.calc;
+    if (room.slots >= 0) stacks.top = static_cast<std::uint16_t>(stacks.floor + room.slots * stacks.slotBytes);
+    stacks.opDepth = static_cast<std::uint16_t>(numbers::kOperatorStackBytes - room.operatorBytes);
+    stacks.nesting = static_cast<std::uint16_t>(numbers::kMaxNesting - room.nestings);
+    m.run.pc = static_cast<std::uint16_t>(start + 1);
+    Outcome o;
+    try {
+      assign(m);
+    } catch (const BasicError& e) {
+      o.error = e.msg;
+    }
+    o.pc = o.error ? 0 : m.run.pc;
+    o.top = stacks.top;
+    o.opDepth = stacks.opDepth;
+    o.nesting = stacks.nesting;
+    numbers::resetCalcStack(m);
+    o.value = valueOf(c.target);
+    return o;
+  }
+};
+
+TEST_F(FastPaths, GiveWhatTheGeneralPathGives) {
+  for (const auto& c : kFastPathForms) {
+    for (const auto& room : kRooms) {
+      SCOPED_TRACE(std::string(c.setup) + " / " + c.statement + " / room " + std::to_string(room.slots) + "," +
+                   std::to_string(room.operatorBytes) + "," + std::to_string(room.nestings));
+      const Outcome general = run(c, room, exec::execAssignGeneral);
+      const Outcome fast = run(c, room, exec::execAssign);
+      EXPECT_EQ(fast.error, general.error);
+      EXPECT_EQ(fast.value, general.value);
+      EXPECT_EQ(fast.pc, general.pc);
+      EXPECT_EQ(fast.top, general.top);
+      EXPECT_EQ(fast.opDepth, general.opDepth);
+      EXPECT_EQ(fast.nesting, general.nesting);
+    }
   }
 }
 
