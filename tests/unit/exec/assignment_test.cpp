@@ -8,8 +8,8 @@
 
 #include "machine/messages.h"
 #include "numbers/calc_stack.h"
-#include "text/tokenizer.h"
 #include "tests/unit/exec/variable_fixture.h"
+#include "text/tokenizer.h"
 
 namespace kestra::testing::vars {
 namespace {
