@@ -8,6 +8,7 @@
 #include "exec/simple_statements.h"
 #include "exec/variables.h"
 #include "machine/channels.h"
+#include "machine/constants_file.h"
 #include "machine/exit.h"
 #include "machine/machine.h"
 #include "numbers/magnitude.h"
@@ -20,11 +21,7 @@
 namespace kestra {
 namespace {
 
-constexpr const char* kConstantsFileName = "ZQCONST7.DAT";
-constexpr std::size_t kConstantsMinBytes = 32222;
-constexpr std::size_t kConstantsEndMarkerA = 0x5140;
-constexpr std::size_t kConstantsEndMarkerB = 0x7DDC;
-constexpr std::size_t kConstantsFirstPrime = 0x1E24;
+using constants_file::kFileName;
 /// Environment variable naming the directory that stands for drive A.
 constexpr const char* kDriveAVariable = "KESTRA_DRIVE_A";
 
@@ -44,9 +41,9 @@ std::uint16_t wordAt(const std::vector<unsigned char>& image, std::size_t pos) {
 std::optional<std::vector<unsigned char>> loadConstantsImage() {
   std::vector<std::string> places;
   const std::string own = platform::executableDirectory();
-  if (!own.empty()) places.push_back(own + kConstantsFileName);
-  places.push_back(kConstantsFileName);
-  if (auto driveA = platform::environment(kDriveAVariable)) places.push_back(*driveA + "/" + kConstantsFileName);
+  if (!own.empty()) places.push_back(own + kFileName);
+  places.push_back(kFileName);
+  if (auto driveA = platform::environment(kDriveAVariable)) places.push_back(*driveA + "/" + kFileName);
   for (const auto& place : places) {
     if (auto image = platform::readFileBounded(place, kConstantsBytes)) return image;
   }
@@ -85,9 +82,10 @@ std::string programStartLine(const std::vector<std::string_view>& args) {
 }
 
 bool constantsImageValid(const std::vector<unsigned char>& image) {
-  if (image.size() < kConstantsMinBytes) return false;
-  return wordAt(image, kConstantsEndMarkerA) == 0 && wordAt(image, kConstantsEndMarkerB) == 0 &&
-         wordAt(image, kConstantsFirstPrime) == 2;
+  using namespace constants_file;
+  if (image.size() < kFileBytes) return false;
+  return wordAt(image, kSmallPrimesEndAt) == 0 && wordAt(image, kLargePrimesEndAt) == 0 &&
+         wordAt(image, kFirstPrimeAt) == 2;
 }
 
 namespace {

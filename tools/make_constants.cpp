@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "machine/constants_file.h"
 #include "machine/messages.h"
 #include "numbers/kernel_constants.h"
 #include "numbers/magnitude.h"
@@ -16,18 +17,7 @@ namespace {
 
 using kestra::numbers::Constant;
 
-constexpr std::size_t kStoredFractionWords = 550;
-constexpr std::size_t kConstantWords = kStoredFractionWords + 1;  // fraction words and integer word
-
-// File layout, in bytes.
-constexpr std::size_t kConstantBytes = kConstantWords * 2;
-constexpr std::size_t kSmallPrimesAt = 0x1E22;
-constexpr std::size_t kSmallPrimesEndAt = 0x5140;
-constexpr std::size_t kLargePrimesAt = 0x5142;
-constexpr std::size_t kLargePrimesEndAt = 0x7DDC;
-constexpr std::size_t kFileBytes = kLargePrimesEndAt + 2;
-constexpr std::size_t kSmallPrimeCount = 6542;
-constexpr std::size_t kLargePrimeCount = 5709;
+using namespace kestra::constants_file;
 
 // --- Prime tables -----------------------------------------------------------------------------
 
