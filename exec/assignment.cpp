@@ -68,15 +68,20 @@ bool copyPlainVariable(Machine& m, std::uint8_t targetCode, std::uint16_t target
 }
 
 /// Reads a plain long or full-length variable or a literal of at most one word at `pos` as an
-/// integer of at most three words; false for any other operand or value.
+/// integer of at most three words; false for any other operand or value. A variable's block is at
+/// least a paragraph, so its first four words are read as one 8-byte load whatever the length.
 bool readSmallOperand(Machine& m, std::uint16_t& pos, std::int64_t& value) {
   const std::uint8_t* data = m.data(0);
   const std::uint8_t code = data[pos];
   if (code == tok::kLongVar || code == tok::kFullVar) {
     const std::uint16_t seg = numbers::loadWord(data + numbers::loadWord(data + pos + 2));
-    const numbers::ConstValueRef v(m.mem.at(RealMemory::linear(seg, 0)));
-    if (!numbers::bothAddableIntegers(v.header(), numbers::kZeroHeader)) return false;
-    value = numbers::smallIntegerValue(v);
+    const std::uint8_t* block = m.mem.at(RealMemory::linear(seg, 0));
+    const std::uint16_t header = numbers::loadWord(block);
+    if (!numbers::bothAddableIntegers(header, numbers::kZeroHeader)) return false;
+    std::uint64_t raw;
+    std::memcpy(&raw, block + 2, sizeof raw);
+    const auto magnitude = static_cast<std::int64_t>(raw & numbers::kSmallMagnitudeMask[numbers::lengthOf(header)]);
+    value = numbers::isNegative(header) ? -magnitude : magnitude;
     pos = static_cast<std::uint16_t>(pos + 2 + data[pos + 1]);
     return true;
   }

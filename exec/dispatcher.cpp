@@ -36,7 +36,10 @@ void dispatchLoop(Machine& m) {
     if (platform::breakRequested.load(std::memory_order_relaxed)) [[unlikely]] {
       if (!stopAt(m, pc)) return;
     }
-    if (!table[code[pc++]](m)) return;
+    std::uint8_t t = code[pc++];
+    // A statement separator has nothing to run: go straight on to the statement after it.
+    while (t == text::tok::kColon) t = code[pc++];
+    if (!table[t](m)) return;
   }
 }
 
