@@ -30,6 +30,15 @@ using ConstWordSpan = std::span<const Word>;
 /// Longest operand or result the kernel can hold; word limits above it are refused.
 constexpr std::size_t kMaxWords = 4096;
 
+/// Magnitudes of up to this many words fit a 64-bit number.
+constexpr std::size_t kSmallWords = 4;
+/// The value of a magnitude of at most kSmallWords words.
+inline std::uint64_t smallValue(ConstWordSpan a) {
+  std::uint64_t x = 0;
+  for (std::size_t i = a.size(); i-- > 0;) x = (x << 16) | a[i];
+  return x;
+}
+
 /// Picks the kernel instance for `digitBits` (16 or 32) and sets the word limit of results
 /// (at most kMaxWords). Called once at start-up; the default is 32-bit digits and 542 words.
 void selectKernel(unsigned digitBits, std::size_t wordLimit);
@@ -92,6 +101,25 @@ std::size_t addWord(WordSpan out, ConstWordSpan a, Word w);
 Difference subtractWord(WordSpan out, ConstWordSpan a, Word w);
 /// out := a * w. Raises Msg::Overflow when the product needs more than wordLimit() words.
 std::size_t multiplyWord(WordSpan out, ConstWordSpan a, Word w);
+
+/// A quotient length and the remainder of a division by a divisor of up to 64 bits.
+struct SmallDivision {
+  std::size_t length;
+  std::uint64_t remainder;
+};
+/// out := a / d (truncated), returning a mod d, for a divisor of up to 64 bits, in one pass over
+/// 64-bit digits with a precomputed reciprocal. out may be a; an empty out computes the remainder
+/// only. Otherwise out must hold a.size() words. Raises Msg::DivisionByZero when d is 0.
+SmallDivision divideSmall(WordSpan out, ConstWordSpan a, std::uint64_t d);
+
+/// out := a / d for a divisor of up to 64 bits that divides a exactly (asserted by the caller;
+/// otherwise the result is meaningless). out may be a and must hold a.size() words. Faster than
+/// divideSmall on long operands. d must not be 0.
+std::size_t divideExactSmall(WordSpan out, ConstWordSpan a, std::uint64_t d);
+
+/// a mod d for a divisor below 2^32, in one pass that sums four 64-bit digits a step times the
+/// powers of 2^64 modulo d (no serial division). Raises Msg::DivisionByZero when d is 0.
+std::uint32_t remainderSmall(ConstWordSpan a, std::uint32_t d);
 
 /// out := a * w for a multiplier of up to 64 bits, in one pass over a without work-area copies.
 /// out may be a. Writes a.size() + (words of w) words of out. Raises Msg::Overflow as multiply.

@@ -17,20 +17,6 @@ std::size_t copyTo(WordSpan out, ConstWordSpan a) {
 
 }  // namespace
 
-std::size_t gcd(WordSpan out, ConstWordSpan a, ConstWordSpan b) {
-  static Buffer x, y, q;
-  std::size_t nx = copyTo(x, a);
-  std::size_t ny = copyTo(y, b);
-  // Euclid: (x, y) <- (y, x mod y) until y is 0.
-  while (ny > 0) {
-    const auto d = divide(q, x, ConstWordSpan(x.data(), nx), ConstWordSpan(y.data(), ny));
-    std::swap(x, y);
-    nx = ny;
-    ny = d.remainder;
-  }
-  return copyTo(out, ConstWordSpan(x.data(), nx));
-}
-
 RootLengths squareRoot(WordSpan root, WordSpan rem, ConstWordSpan a) {
   static Buffer y, t, q, r;
   if (a.empty()) return {0, 0};

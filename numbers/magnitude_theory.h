@@ -2,12 +2,10 @@
 // as the functions of the interpreter need them. Conventions as in magnitude.h: each writes its
 // result to `out`, which may alias an operand, and returns the result's length.
 #pragma once
+#include "numbers/gcd.h"
 #include "numbers/magnitude.h"
 
 namespace kestra::numbers::magnitude {
-
-/// out := gcd(a, b); gcd(a, 0) = a, gcd(0, 0) = 0.
-std::size_t gcd(WordSpan out, ConstWordSpan a, ConstWordSpan b);
 
 /// Lengths of a square root and its remainder.
 struct RootLengths {

@@ -12,6 +12,7 @@
 
 #include "machine/messages.h"
 #include "numbers/decimal_digits.h"
+#include "numbers/gcd.h"
 #include "numbers/kernel_div.h"
 #include "numbers/magnitude.h"
 #include "tests/unit/gmp_oracle.h"
@@ -274,6 +275,63 @@ constexpr Operation kOperations[] = {
        o = fromMpz(q);
        o.extra = {mag::Word(rem)};
        return o;
+     }},
+    {"divideSmall",
+     [](const Words& a, const Words& b, mag::Word) {
+       Words r = buffer();
+       const auto d = mag::divideSmall(r, a, lowWordsOf(b));
+       Outcome o = valueOutcome(r, d.length);
+       o.extra = wordsOf(d.remainder);
+       return o;
+     },
+     [](const Words& a, const Words& b, mag::Word) {
+       Outcome o;
+       const std::uint64_t d = lowWordsOf(b);
+       if (d == 0) {
+         o.error = Msg::DivisionByZero;
+         return o;
+       }
+       Mpz q, r;
+       mpz_tdiv_qr(q.get(), r.get(), Mpz(a).get(), Mpz(wordsOf(d)).get());
+       o = fromMpz(q);
+       o.extra = r.words();
+       return o;
+     }},
+    {"divideExactSmall",  // (a * d) / d for the low 64 bits d of b (made odd or even at random)
+     [](const Words& a, const Words& b, mag::Word w) {
+       const std::uint64_t d = lowWordsOf(b) | 1u << (w % 3);
+       Mpz p;
+       mpz_mul(p.get(), Mpz(a).get(), Mpz(wordsOf(d)).get());
+       Words r = p.words();
+       r.resize(r.size() + 4, 0xDEAD);
+       return valueOutcome(r, mag::divideExactSmall(r, Words(r.begin(), r.end() - 4), d));
+     },
+     [](const Words& a, const Words&, mag::Word) { return fromMpz(Mpz(a)); }},
+    {"remainderSmall",
+     [](const Words& a, const Words& b, mag::Word) {
+       Outcome o;
+       o.extra = wordsOf(mag::remainderSmall(a, static_cast<std::uint32_t>(lowWordsOf(b))));
+       return o;
+     },
+     [](const Words& a, const Words& b, mag::Word) {
+       Outcome o;
+       const auto d = static_cast<std::uint32_t>(lowWordsOf(b));
+       if (d == 0) {
+         o.error = Msg::DivisionByZero;
+         return o;
+       }
+       o.extra = wordsOf(mpz_fdiv_ui(Mpz(a).get(), d));
+       return o;
+     }},
+    {"gcd",
+     [](const Words& a, const Words& b, mag::Word) {
+       Words r = buffer();
+       return valueOutcome(r, mag::gcd(r, a, b));
+     },
+     [](const Words& a, const Words& b, mag::Word) {
+       Mpz r;
+       mpz_gcd(r.get(), Mpz(a).get(), Mpz(b).get());
+       return fromMpz(r);
      }},
     {"shiftUpBits",
      [](const Words& a, const Words&, mag::Word w) {

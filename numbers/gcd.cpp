@@ -1,0 +1,59 @@
+// Euclid's algorithm with the kernel's division while both numbers are long; once the smaller
+// fits 64 bits, one division by it and the binary gcd of two machine words finish the work.
+#include "numbers/gcd.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <numeric>
+
+namespace kestra::numbers::magnitude {
+namespace {
+
+std::size_t store(WordSpan out, ConstWordSpan a) {
+  std::memmove(out.data(), a.data(), a.size() * sizeof(Word));
+  return a.size();
+}
+
+std::size_t storeValue(WordSpan out, std::uint64_t x) {
+  std::size_t n = 0;
+  for (; x != 0; x >>= 16) out[n++] = static_cast<Word>(x);
+  return n;
+}
+
+/// a mod small, for a nonzero small.
+std::uint64_t remainderOf(ConstWordSpan a, std::uint64_t small) {
+  if (a.size() <= kSmallWords) return smallValue(a) % small;
+  if (small <= 0xFFFFFFFF) return remainderSmall(a, static_cast<std::uint32_t>(small));
+  return divideSmall({}, a, small).remainder;
+}
+
+}  // namespace
+
+std::size_t gcd(WordSpan out, ConstWordSpan a, ConstWordSpan b) {
+  if (a.empty()) return store(out, b);
+  if (b.empty()) return store(out, a);
+  if (compare(a, b) < 0) std::swap(a, b);
+  if (b.size() > kSmallWords) {
+    // x := x mod y and swap, in two buffers, until y is short.
+    std::array<Word, kMaxWords> x;
+    std::array<Word, kMaxWords> y;
+    std::array<Word, kMaxWords> q;
+    std::size_t nx = store(x, a);
+    std::size_t ny = store(y, b);
+    Word* px = x.data();
+    Word* py = y.data();
+    while (ny > kSmallWords) {
+      nx = divide(q, WordSpan(px, nx), ConstWordSpan(px, nx), ConstWordSpan(py, ny)).remainder;
+      std::swap(px, py);
+      std::swap(nx, ny);
+    }
+    if (ny == 0) return store(out, ConstWordSpan(px, nx));
+    const std::uint64_t small = smallValue(ConstWordSpan(py, ny));
+    return storeValue(out, std::gcd(small, remainderOf(ConstWordSpan(px, nx), small)));
+  }
+  const std::uint64_t small = smallValue(b);
+  return storeValue(out, std::gcd(small, remainderOf(a, small)));
+}
+
+}  // namespace kestra::numbers::magnitude
