@@ -4,6 +4,7 @@
 #include "ems/ema_reference.h"
 #include "exec/variables.h"
 #include "files/data_files.h"
+#include "functions/complex_parts.h"
 #include "functions/number_theory.h"
 #include "text/code.h"
 
@@ -23,6 +24,11 @@ constexpr FunctionTables makeFunctionTables() {
   d[tokd::kLcm] = &functions::execLcm;
   c[tokc::kOdd] = &functions::execOdd;
   c[tokc::kEven] = &functions::execEven;
+  // Complex parts and the smallest real.
+  c[tokc::kRe] = &functions::execRe;
+  c[tokc::kIm] = &functions::execIm;
+  c[tokc::kConj] = &functions::execConj;
+  c[tokc::kEps] = &functions::execEps;
   // Expanded-memory arrays.
   c[tokc::kEma] = &ems::fetchEma;
   // Data files.

@@ -9,11 +9,11 @@
 #include "numbers/decimal_digits.h"
 #include "numbers/kernel.h"
 #include "numbers/word_span.h"
+#include "numbers/work_value.h"
 
 namespace kestra::numbers {
 namespace {
 
-constexpr std::size_t kWorkWords = 1024;  // above the largest word limit
 // Room in front of the text: the sign position and a digit that rounding may add.
 constexpr std::size_t kLead = 2;
 constexpr std::uint16_t kFourDigits = 10000;

@@ -25,13 +25,6 @@ constexpr unsigned outcomeOf(int cmp) {
   return cmp == 0 ? kOutcomeEqual : (cmp > 0 ? kOutcomeGreater : kOutcomeLess);
 }
 
-/// Magnitude of an integer of at most four words.
-std::uint64_t wordsValue(ConstValueRef v) {
-  std::uint64_t x = 0;
-  for (std::size_t i = v.length(); i-- > 0;) x = (x << 16) | v.word(i);
-  return x;
-}
-
 int signOf(ConstValueRef v) { return v.isZero() ? 0 : (v.negative() ? -1 : 1); }
 
 /// Compares magnitudes where `shiftL`/`shiftR` zero words stand below the stored words.
@@ -116,7 +109,7 @@ void multiplyNumbers(Machine& m, ValueRef left, ConstValueRef right) {
     // A factor of up to four words multiplies the other in one pass, in place in the left slot.
     const bool rightSmall = lengthOf(hr) <= 4;
     const ConstValueRef small = rightSmall ? right : ConstValueRef(left);
-    const std::uint64_t w = wordsValue(small);
+    const std::uint64_t w = magnitude::smallValue(magnitudeOf(small));
     const ConstValueRef big = rightSmall ? ConstValueRef(left) : right;
     const std::size_t n = magnitude::multiplySmall(wordsFor(left, slotCapacity(m)), magnitudeOf(big), w);
     setResult(left, 0, n, isNegative(hl) != isNegative(hr));

@@ -10,13 +10,13 @@
 #include "numbers/magnitude.h"
 #include "numbers/value.h"
 #include "numbers/word_span.h"
+#include "numbers/work_value.h"
 #include "text/code.h"
 
 namespace kestra::numbers {
 namespace {
 
 namespace tok = text::tok;
-constexpr std::size_t kWorkWords = 1024;  // above the largest word limit
 
 std::uint8_t codeByte(Machine& m, std::uint16_t pos) { return *m.data(pos); }
 

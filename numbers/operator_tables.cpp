@@ -1,10 +1,14 @@
 #include "numbers/operator_tables.h"
 
 #include <cstring>
+#include <utility>
 
 #include "machine/messages.h"
+#include "numbers/complex_ops.h"
 #include "numbers/integer_ops.h"
 #include "numbers/packed_ops.h"
+#include "numbers/rational_ops.h"
+#include "numbers/real_ops.h"
 #include "numbers/string_ops.h"
 
 namespace kestra::numbers {
@@ -71,10 +75,11 @@ constexpr OperatorTables makeOperatorTables() {
   // Integers and reals.
   t.add[kI][kI] = &addSameScale;
   t.add[kR][kR] = &addSameScale;
+  t.add[kI][kR] = &addNumbers;
+  t.add[kR][kI] = &addNumbers;
   for (auto a : {kI, kR}) {
     for (auto b : {kI, kR}) {
       t.multiply[a][b] = &multiplyNumbers;
-      t.equality[a][b] = &compareIntegerReal;
       t.ordering[a][b] = &compareIntegerReal;
     }
   }
@@ -87,11 +92,50 @@ constexpr OperatorTables makeOperatorTables() {
   t.negate[kQ] = &negateRational;
   t.negate[kC] = &negateComplex;
 
+  // `/` always gives a real; `//` is exact for integers and rationals and `/` otherwise.
+  for (auto a : {kI, kQ, kR}) {
+    for (auto b : {kI, kQ, kR}) {
+      t.divide[a][b] = &divideNumbers;
+      t.ratio[a][b] = &divideNumbers;
+    }
+  }
+
+  // Rationals with integers and rationals; with reals they are made real.
+  for (auto [a, b] : {std::pair{kI, kQ}, std::pair{kQ, kI}, std::pair{kQ, kQ}}) {
+    t.add[a][b] = &addRationals;
+    t.multiply[a][b] = &multiplyRationals;
+    t.ordering[a][b] = &compareRationals;
+  }
+  for (auto a : {kI, kQ}) {
+    for (auto b : {kI, kQ}) t.ratio[a][b] = &ratioRationals;
+  }
+  for (auto [a, b] : {std::pair{kQ, kR}, std::pair{kR, kQ}}) {
+    t.add[a][b] = &addReals;
+    t.multiply[a][b] = &multiplyReals;
+    t.ordering[a][b] = &compareReals;
+  }
+
+  // Complex values with any number. Of the integer divisions only a complex value by an integer
+  // is defined; the other complex pairs stay "Must be integer for \" with the non-integers.
+  for (std::uint8_t a = 0; a < kTypeClasses; ++a) {
+    if (!isNumericClass(a)) continue;
+    for (auto [l, r] : {std::pair{a, std::uint8_t{kC}}, std::pair{std::uint8_t{kC}, a}}) {
+      t.add[l][r] = &addComplex;
+      t.multiply[l][r] = &multiplyComplex;
+      t.divide[l][r] = &divideComplex;
+      t.ratio[l][r] = &divideComplex;
+    }
+  }
+  t.quotient[kC][kI] = &quotientComplex;
+  t.remainder[kC][kI] = &remainderComplex;
+
   // Numbers of different kinds are unequal unless a rule below says otherwise.
   fillNumeric<CompareHandler>(t.equality, &neverEqual);
   for (auto a : {kI, kR}) {
     for (auto b : {kI, kR}) t.equality[a][b] = &compareIntegerReal;
   }
+  t.equality[kQ][kR] = &compareReals;
+  t.equality[kR][kQ] = &compareReals;
   t.equality[kQ][kQ] = &compareSameWords;
   t.equality[kC][kC] = &compareComplexEqual;
 

@@ -10,12 +10,13 @@
 #include "numbers/integer_ops.h"
 #include "numbers/magnitude.h"
 #include "numbers/operator_tables.h"
+#include "numbers/rational_ops.h"
 #include "numbers/word_span.h"
+#include "numbers/work_value.h"
 
 namespace kestra::numbers {
 namespace {
 
-constexpr std::size_t kWorkWords = 1024;  // above the largest word limit
 
 /// The exponent, copied out of its slot (which powering reuses).
 struct Exponent {
@@ -32,6 +33,23 @@ struct Exponent {
 
 bool isPlusMinusOne(ConstValueRef v) { return typeOf(v.header()) == Type::Integer && v.length() == 1 && v.word(0) == 1; }
 
+/// out := x^y by left-to-right binary powering (y >= 1; x of at least two, or one word); returns
+/// the length. out may not overlap x. Msg::Overflow past the word limit.
+std::size_t powerMagnitude(magnitude::WordSpan out, magnitude::ConstWordSpan x, const Exponent& y) {
+  std::memcpy(out.data(), x.data(), 2 * x.size());
+  std::size_t n = x.size();
+  // A base of up to four words multiplies in one pass, without the general product's copies.
+  const bool baseIsSmall = x.size() <= magnitude::kSmallWords;
+  const std::uint64_t small = baseIsSmall ? magnitude::smallValue(x) : 0;
+  for (std::size_t i = y.topBit(); i-- > 0;) {
+    n = magnitude::square(out, out.first(n));
+    if (y.bit(i)) {
+      n = baseIsSmall ? magnitude::multiplySmall(out, out.first(n), small) : magnitude::multiply(out, out.first(n), x);
+    }
+  }
+  return n;
+}
+
 /// Integer base, |base| >= 2 or ±1.
 void integerPower(Machine& m, ValueRef left, const Exponent& y) {
   const bool negative = left.negative() && (y.words[0] & 1);
@@ -47,33 +65,30 @@ void integerPower(Machine& m, ValueRef left, const Exponent& y) {
     }
     raise(Msg::Overflow);
   }
-  std::array<std::uint16_t, kWorkWords> base{};
+  std::array<std::uint16_t, kWorkWords> base;
   const std::size_t baseLength = left.length();
   std::memcpy(base.data(), left.payload(), 2 * baseLength);
-  const magnitude::ConstWordSpan x(base.data(), baseLength);
   const magnitude::WordSpan out = wordsFor(left, m.config.wordLimit + 1u);
-  std::size_t n = baseLength;
-  // A base of up to four words multiplies in one pass, without the general product's copies.
-  std::uint64_t small = 0;
-  for (std::size_t i = baseLength; i-- > 0;) small = (small << 16) | base[i];
-  const bool baseIsSmall = baseLength <= 4;
-  for (std::size_t i = y.topBit(); i-- > 0;) {
-    n = magnitude::square(out, out.first(n));
-    if (y.bit(i)) {
-      n = baseIsSmall ? magnitude::multiplySmall(out, out.first(n), small) : magnitude::multiply(out, out.first(n), x);
-    }
-  }
+  const std::size_t n = powerMagnitude(out, magnitude::ConstWordSpan(base.data(), baseLength), y);
   if (!y.negative) {
     left.setHeader(makeHeader(Type::Integer, static_cast<std::uint16_t>(n), negative));
     return;
   }
   // 1 // base^y: numerator ±1, denominator base^y (already in lowest terms).
-  if (n + 3 > m.config.wordLimit) raise(Msg::Overflow);
-  std::memmove(left.payload() + 6, left.payload(), 2 * n);
-  left.setHeader(makeHeader(Type::Rational, static_cast<std::uint16_t>(n + 3)));
-  left.setWord(0, makeHeader(Type::Integer, 1, negative));
-  left.setWord(1, 1);
-  left.setWord(2, makeHeader(Type::Integer, static_cast<std::uint16_t>(n)));
+  const std::uint16_t one = 1;
+  storeFraction(m, left, negative, magnitude::ConstWordSpan(&one, 1), out.first(n));
+}
+
+/// Rational base a/b, |y| of one word: a^y / b^y, in lowest terms as it stands.
+void rationalPower(Machine& m, ValueRef left, const Exponent& y) {
+  const ConstValueRef num = firstPart(left);
+  const ConstValueRef den = secondPart(left);
+  std::array<std::uint16_t, kWorkWords> numPower;
+  std::array<std::uint16_t, kWorkWords> denPower;
+  const std::size_t n = powerMagnitude(numPower, magnitudeOf(num), y);
+  const std::size_t d = powerMagnitude(denPower, magnitudeOf(den), y);
+  storeFraction(m, left, num.negative() && (y.words[0] & 1), magnitude::ConstWordSpan(numPower.data(), n),
+                magnitude::ConstWordSpan(denPower.data(), d));
 }
 
 /// left := left * right through the multiplication table.
@@ -96,7 +111,11 @@ void generalPower(Machine& m, ValueRef left, Exponent& y) {
       return;
     }
   }
-  if (y.length >= 2 && typeOf(left.header()) == Type::Rational) {
+  if (typeOf(left.header()) == Type::Rational) {
+    if (y.length == 1) {
+      rationalPower(m, left, y);
+      return;
+    }
     // In lowest terms a rational is never ±1: its powers run to 0 or past every limit.
     const ConstValueRef num = firstPart(left);
     const ConstValueRef den = secondPart(left);

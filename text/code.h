@@ -201,6 +201,11 @@ constexpr std::uint8_t kEven = 0xE6;
 constexpr std::uint8_t kFactorial = 0xE9;  // !(
 constexpr std::uint8_t kRnd = 0xEA;
 constexpr std::uint8_t kEma = 0xF5;  // ema(
+// Complex parts and the smallest real.
+constexpr std::uint8_t kConj = 0xB3;
+constexpr std::uint8_t kRe = 0xB4;
+constexpr std::uint8_t kIm = 0xB5;
+constexpr std::uint8_t kEps = 0xEF;  // #eps
 }  // namespace tokc
 
 /// Table D tokens (coded behind tok::kTableD).

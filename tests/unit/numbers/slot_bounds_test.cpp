@@ -128,6 +128,76 @@ TEST_P(SlotBounds, LongestProductAndQuotientFitTheirSlots) {
   expectGuardsIntact();
 }
 
+TEST_P(SlotBounds, RealsRationalsAndComplexValuesAtTheLimitStayInTheirSlots) {
+  const std::uint16_t limit = m.config.wordLimit;
+  const std::uint16_t half = static_cast<std::uint16_t>((limit - 2) / 2);  // words of each part
+  // 65536^(k-1): k words, top word 1.
+  auto pushPowerOfWord = [&](std::uint16_t k) {
+    ValueRef v(m.data(numbers::pushSlot(m)));
+    v.setHeader(numbers::makeHeader(Type::Integer, k));
+    for (std::uint16_t i = 0; i + 1 < k; ++i) v.setWord(i, 0);
+    v.setWord(k - 1u, 1);
+  };
+  // The largest precision: 1/3 shifts to exactly L words; a real divisor doubles the shift.
+  m.settings.point = static_cast<std::uint16_t>(limit - 1);
+  numbers::pushWord(m, 1);
+  numbers::pushWord(m, 3);
+  numbers::divideTop(m);
+  EXPECT_EQ(numbers::topValue(m).length(), limit - 1u);
+  numbers::pushWord(m, 2);
+  ValueRef eps(m.data(numbers::pushSlot(m)));
+  eps.setHeader(numbers::makeHeader(Type::Real, 1));
+  eps.setWord(0, 1);
+  expectError(&numbers::divideTop, Msg::Overflow);
+  numbers::resetCalcStack(m);
+  guard = numbers::pushSlot(m);
+  ValueRef(m.data(guard)).setHeader(numbers::makeHeader(Type::Integer, 1));
+  ValueRef(m.data(guard)).setWord(0, kGuardWord);
+  numbers::pushWord(m, 1);
+  numbers::pushWord(m, 3);
+  numbers::divideTop(m);
+  numbers::pushWord(m, 1);
+  numbers::pushWord(m, 3);
+  numbers::ratioTop(m);
+  numbers::addTop(m);  // 1//3 made real at the largest precision
+  EXPECT_EQ(numbers::topValue(m).type(), Type::Real);
+  numbers::drop(m);
+  numbers::resValue(m).setWord(0, kGuardWord);
+  m.settings.point = 4;
+
+  // A rational of exactly L words: 65536^(h-1) // (65536^h - 1); adding 1 needs one word more.
+  pushPowerOfWord(half);
+  pushPowerOfWord(static_cast<std::uint16_t>(half + 1));
+  numbers::pushWord(m, 1);
+  numbers::subtractTop(m);
+  numbers::ratioTop(m);
+  EXPECT_EQ(numbers::topValue(m).length(), limit);
+  numbers::pushWord(m, 1);
+  expectError(&numbers::addTop, Msg::Overflow);
+  numbers::drop(m);
+
+  // A complex value of exactly L words: a + a#i with parts of h words; times 65536 it is too long.
+  pushPowerOfWord(half);
+  numbers::pushWord(m, 3);
+  numbers::multiplyTop(m);
+  pushPowerOfWord(half);
+  numbers::pushWord(m, 3);
+  numbers::multiplyTop(m);
+  ValueRef i(m.data(numbers::pushSlot(m)));
+  i.setHeader(numbers::makeHeader(Type::Complex, 3));
+  i.setWord(0, numbers::kZeroHeader);
+  i.setWord(1, numbers::makeHeader(Type::Integer, 1));
+  i.setWord(2, 1);
+  numbers::multiplyTop(m);
+  numbers::addTop(m);
+  EXPECT_EQ(numbers::topValue(m).length(), limit);
+  numbers::pushWord(m, 65535);
+  numbers::pushWord(m, 1);
+  numbers::addTop(m);
+  expectError(&numbers::multiplyTop, Msg::Overflow);
+  expectGuardsIntact();
+}
+
 INSTANTIATE_TEST_SUITE_P(Builds, SlotBounds, ::testing::Values(kStandard32, kStandard16, kLarge32, kLarge16));
 
 TEST(PackedOperators, AppendConcatenateAndCompare) {
