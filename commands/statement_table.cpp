@@ -7,6 +7,7 @@
 #include "exec/block_statements.h"
 #include "exec/control_flow.h"
 #include "exec/ema_statements.h"
+#include "exec/eval_statement.h"
 #include "exec/on_error.h"
 #include "exec/print_statement.h"
 #include "exec/run_control.h"
@@ -130,6 +131,7 @@ constexpr StatementTables makeStatementTables() {
   c[tokc::kEma] = goOn<execEmaAssign>;
   c[tokc::kFreeze] = files::execFreeze;
   c[tokc::kMelt] = files::execMelt;
+  c[tokc::kMid] = goOn<execMidAssign>;
 
   auto& d = t.tableD;
   d[tokd::kOn] = goOn<execOn>;

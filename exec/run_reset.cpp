@@ -14,6 +14,7 @@ void resetRunStateKeepHandler(Machine& m) {
   r.loopDepth = 0;
   r.routineDepth = 0;
   r.routineStackTop = 0;
+  r.evalDepth = 0;
   r.dataPointer = 0;
 }
 
