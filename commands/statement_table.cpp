@@ -10,6 +10,7 @@
 #include "exec/eval_statement.h"
 #include "exec/on_error.h"
 #include "exec/print_statement.h"
+#include "exec/routines.h"
 #include "exec/run_control.h"
 #include "exec/simple_statements.h"
 #include "files/data_files.h"
@@ -53,6 +54,7 @@ constexpr StatementTables makeStatementTables() {
   a[tok::kTableD] = dispatchTableD;
   a[tok::kGoto] = goOn<execGoto>;
   a[tok::kGosub] = goOn<execGosub>;
+  a[tok::kCall] = goOn<execCall>;
   a[tok::kFor] = execFor;
   a[tok::kNext] = execNext;
   a[tok::kIf] = goOn<execIf>;

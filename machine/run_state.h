@@ -29,6 +29,7 @@ struct RoutineFrame {
   std::uint32_t arrayTop = 0;       // array-area top at the call (paragraphs)
   std::uint32_t emaTop = 0;         // expanded-memory allocation pointer at the call
   bool valueCall = false;           // `fn`: its `return` ends the nested execution of the routine
+  bool withParameters = false;      // its records on the routine stack start with a tag-0 marker
 };
 
 /// One `eval(` whose code runs in a calculation-stack slot: where it goes on when its code ends,
