@@ -3,9 +3,9 @@
 #include <cstring>
 
 #include "numbers/value.h"
-#include "shell/machine.h"
-#include "shell/memory_plan.h"
-#include "shell/messages.h"
+#include "machine/machine.h"
+#include "machine/memory_plan.h"
+#include "machine/messages.h"
 
 namespace kestra::exec {
 namespace {

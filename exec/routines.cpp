@@ -13,8 +13,8 @@
 #include "numbers/calc_stack.h"
 #include "numbers/evaluator.h"
 #include "numbers/value.h"
-#include "shell/machine.h"
-#include "shell/messages.h"
+#include "machine/machine.h"
+#include "machine/messages.h"
 #include "text/code.h"
 #include "text/label_table.h"
 
