@@ -2,6 +2,7 @@
 #include "numbers/function_table.h"
 
 #include "ems/ema_reference.h"
+#include "exec/routines.h"
 #include "exec/variables.h"
 #include "files/data_files.h"
 #include "functions/complex_parts.h"
@@ -17,6 +18,7 @@ namespace tokd = text::tokd;
 constexpr FunctionTables makeFunctionTables() {
   FunctionTables t{};
   t.fetchVariable = &exec::fetchVariable;
+  t.userFunction = &exec::callUserFunction;
   auto& c = t.tableC;
   auto& d = t.tableD;
   // Number theory.

@@ -7,8 +7,10 @@
 #include "exec/block_statements.h"
 #include "exec/control_flow.h"
 #include "exec/ema_statements.h"
+#include "exec/eval_statement.h"
 #include "exec/on_error.h"
 #include "exec/print_statement.h"
+#include "exec/routines.h"
 #include "exec/run_control.h"
 #include "exec/simple_statements.h"
 #include "files/data_files.h"
@@ -52,6 +54,7 @@ constexpr StatementTables makeStatementTables() {
   a[tok::kTableD] = dispatchTableD;
   a[tok::kGoto] = goOn<execGoto>;
   a[tok::kGosub] = goOn<execGosub>;
+  a[tok::kCall] = goOn<execCall>;
   a[tok::kFor] = execFor;
   a[tok::kNext] = execNext;
   a[tok::kIf] = goOn<execIf>;
@@ -130,6 +133,7 @@ constexpr StatementTables makeStatementTables() {
   c[tokc::kEma] = goOn<execEmaAssign>;
   c[tokc::kFreeze] = files::execFreeze;
   c[tokc::kMelt] = files::execMelt;
+  c[tokc::kMid] = goOn<execMidAssign>;
 
   auto& d = t.tableD;
   d[tokd::kOn] = goOn<execOn>;

@@ -24,4 +24,10 @@ void execAssign(Machine& m);
 /// store rule. The fast paths must give the same bytes, position and errors (checked by the tests).
 void execAssignGeneral(Machine& m);
 
+/// `mid(v, i[, n]) = s` (entered after `mid(`): overwrites the characters i..i+n-1 of the string in
+/// the long or full-length variable or element v with the first characters of s; n may be `*` (to
+/// the end), default 1; the length of v never changes. Raises Msg::IllegalParameter (v not such a
+/// variable or not holding a string, i = 0 or a bad count, s not a string), Msg::SyntaxError.
+void execMidAssign(Machine& m);
+
 }  // namespace kestra::exec

@@ -1,9 +1,15 @@
 #include "exec/control_flow.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "exec/dispatch_internal.h"
 #include "exec/dispatcher.h"
+#include "exec/eval_statement.h"
+#include "exec/routine_stack.h"
+#include "exec/routines.h"
+#include "numbers/calc_stack.h"
+#include "numbers/evaluator.h"
 #include "text/label_table.h"
 #include "text/program_store.h"
 
@@ -47,6 +53,8 @@ std::uint16_t followReference(Machine& m, std::uint16_t pos, std::uint16_t& end,
   return target;
 }
 
+bool startsRoutineHeader(std::uint8_t t) { return t == '(' || t == tok::kLocal || t == tok::kDim; }
+
 void go(Machine& m, std::uint16_t target, bool lineStart) {
   if (lineStart) {
     enterLine(m, target);
@@ -55,10 +63,31 @@ void go(Machine& m, std::uint16_t target, bool lineStart) {
   }
 }
 
+/// `eval(` code that the returning routine left for good gives its slots back; a returned value
+/// moves down over them.
+void releaseEvalsLeftByReturn(Machine& m, const RoutineFrame& f, bool withValue) {
+  RunState& r = m.run;
+  const std::uint16_t value = m.calc.top;
+  const std::uint16_t at = r.pc;
+  --r.routineDepth;
+  r.pc = f.returnPos;
+  releaseLeftEvals(m);
+  r.pc = at;
+  ++r.routineDepth;
+  if (withValue && m.calc.top > value) {
+    const std::uint16_t slot = numbers::pushSlot(m);
+    std::memmove(m.data(slot), m.data(value), m.config.slotBytes());
+  }
+}
+
 }  // namespace
 
 std::uint16_t resolveTarget(Machine& m, std::uint16_t pos, std::uint16_t& end, bool& lineStart, Msg other) {
   return followReference(m, pos, end, lineStart, other, LabelUse::Target);
+}
+
+std::uint16_t resolveRoutineTarget(Machine& m, std::uint16_t pos, std::uint16_t& end, bool& lineStart, Msg other) {
+  return followReference(m, pos, end, lineStart, other, LabelUse::Entry);
 }
 
 void jumpToTarget(Machine& m, Msg other) {
@@ -81,9 +110,14 @@ void execGosub(Machine& m) {
   bool lineStart = false;
   const std::uint16_t target =
       followReference(m, r.pc, end, lineStart, Msg::IllegalParameter, LabelUse::Entry);
-  // A call with arguments, or a routine with parameters, needs the routine machinery of
-  // parameters and locals.
-  if (codeByte(m, end) == '(' || (!lineStart && codeByte(m, target) == '(')) raise(Msg::IllegalParameter);
+  if (target == 0) raise(Msg::UndefinedLine);  // a routine parameter's entry outside a call
+  // A call with arguments, or a routine with parameters or a header of locals, takes the routine
+  // machinery of parameters and locals.
+  if (codeByte(m, end) == '(' || (!lineStart && startsRoutineHeader(codeByte(m, target)))) {
+    r.pc = end;
+    callRoutine(m, target, lineStart, false);
+    return;
+  }
   RoutineFrame& f = r.routines[r.routineDepth++];
   f = RoutineFrame{};
   f.returnPos = end;
@@ -98,6 +132,13 @@ bool execReturn(Machine& m) {
   if (r.routineDepth == 0) raise(Msg::NoGosub);
   const RoutineFrame& f = r.routines[r.routineDepth - 1];
   if (r.routineStackTop != f.routineStackMark) raise(Msg::StackMismatch);
+  const bool withValue = codeByte(m, r.pc) == '(';
+  if (withValue) {
+    ++r.pc;
+    numbers::evaluateToParen(m);
+  }
+  if (f.withParameters) restoreCall(m);
+  if (r.evalDepth != 0) releaseEvalsLeftByReturn(m, f, withValue);
   if (m.calc.top != f.resultMark) raise(Msg::LackOfReturnValue);
   // Arrays made inside the routine disappear; the top never rises, nor falls into the variable area
   // (a re-allocation inside may have moved both).

@@ -13,9 +13,11 @@ namespace kestra::exec {
 
 /// `goto` line | label.
 void execGoto(Machine& m);
-/// `gosub` line | label: pushes a routine frame ("Loop too complicated/illegal" beyond 60).
+/// `gosub` line | label [`(`arguments`)`]: pushes a routine frame ("Loop too complicated/illegal"
+/// beyond 60); with arguments or parameters a call of exec/routines.h.
 void execGosub(Machine& m);
-/// `return`: "No gosub" without a frame. Ends the nested execution of a `fn` routine.
+/// `return` [`(`e`)`]: "No gosub" without a frame, "Stack mismatch", "Lack of return value" when
+/// a value is missing (`fn`) or surplus (`gosub`). Ends the nested execution of a `fn` routine.
 bool execReturn(Machine& m);
 /// `for` v `=` a `to` b [`step` s]; `next` [v]; `cancel for` {`, for`}.
 bool execFor(Machine& m);
@@ -42,6 +44,9 @@ void jumpToTarget(Machine& m, Msg other);
 /// after the reference, `lineStart` whether the target is a line (entered at entry A) rather than
 /// the position after a label. Raises as jumpToTarget.
 std::uint16_t resolveTarget(Machine& m, std::uint16_t pos, std::uint16_t& end, bool& lineStart, Msg other);
+/// As resolveTarget, for `gosub` and `fn`: a label reference caches its label-table entry, through
+/// which the target is read at each call (a routine parameter may point it elsewhere).
+std::uint16_t resolveRoutineTarget(Machine& m, std::uint16_t pos, std::uint16_t& end, bool& lineStart, Msg other);
 /// True for the tokens that start a line reference (line number, label, and their resolved forms).
 bool isLineReference(std::uint8_t t);
 

@@ -1,6 +1,7 @@
 #include "exec/dispatcher.h"
 
 #include "exec/dispatch_internal.h"
+#include "exec/eval_statement.h"
 #include "exec/run_control.h"
 #include "exec/statement_table.h"
 #include "machine/machine.h"
@@ -76,6 +77,7 @@ bool resumeAfterExit(Machine& m) {
 }
 
 bool runDirectLine(Machine& m) {
+  releaseLeftEvals(m);
   m.run.directExecution = true;
   m.run.pc = static_cast<std::uint16_t>(m.layout.directLine + 2);
   return drive(m, false);
@@ -90,7 +92,7 @@ void runNested(Machine& m) {
   if (m.run.nesting >= kMaxNesting) raise(Msg::CalcStackFull);
   NestingGuard guard(m);
   dispatchLoop(m);
-  if (m.run.exit == ExitKind::Return || m.run.exit == ExitKind::EvalEnd) return;
+  if (m.run.exit == ExitKind::Return) return;
   // Only a finished direct line can get here (a `fn` routine left by a jump into it): nothing to
   // go back to inside the expression.
   raise(Msg::NoReturn);

@@ -24,10 +24,9 @@ bool inProgramText(const Machine& m, std::uint16_t pc);
 /// Number of the stored line that holds `pc` (program mode only).
 std::uint16_t lineNumberAt(const Machine& m, std::uint16_t pc);
 
-/// Runs statements from `m.run.pc` (entry B) inside an expression or `eval(` until the `return` of
-/// the `fn` frame on top of the routine frame stack, or until the end of text run by `eval(`;
-/// m.run.exit tells which (ExitKind::Return or ExitKind::EvalEnd). A `stop` or break inside unwinds
-/// to the outer entry, and the run cannot be continued.
+/// Runs statements from `m.run.pc` (entry B) inside an expression until the `return` of the `fn`
+/// frame on top of the routine frame stack (m.run.exit is then ExitKind::Return). A `stop` or break
+/// inside unwinds to the outer entry, and the run cannot be continued.
 void runNested(Machine& m);
 
 /// Entry A: continues at `code`, the first code byte of a stored line (after its indent).

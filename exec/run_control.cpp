@@ -3,6 +3,7 @@
 #include "exec/control_flow.h"
 #include "exec/dispatch_internal.h"
 #include "exec/dispatcher.h"
+#include "exec/eval_statement.h"
 #include "exec/linking.h"
 #include "exec/run_reset.h"
 #include "exec/variables.h"
@@ -80,12 +81,14 @@ void resumeAtContinuation(Machine& m) {
 
 bool stopAt(Machine& m, std::uint16_t pc) {
   platform::breakRequested.store(false, std::memory_order_relaxed);
+  m.run.pc = pc;
+  releaseLeftEvals(m);
   recordContinuation(m, pc);
   m.outputMask = kChannelScreen;
   newLineIfNeeded(m);
   putString(m, "Break");
-  if (inProgramText(m, pc)) {
-    const std::uint16_t line = lineNumberAt(m, pc);
+  if (const std::uint16_t at = statementPosition(m, pc); inProgramText(m, at)) {
+    const std::uint16_t line = lineNumberAt(m, at);
     putString(m, " in ");
     putDecimal(m, line);
     m.run.errorLine = line;
@@ -110,7 +113,10 @@ bool execCont(Machine& m) {
   RunState& r = m.run;
   r.directExecution = false;
   const Continuation c = r.cont;
-  if (c.pc == 0 || !inProgramText(m, c.pc) || m.calc.top != c.calcTop || r.nesting != 0) raise(Msg::CannotDo);
+  // A stop inside `eval(` code goes on there when that `eval(` belongs to the program.
+  if (c.pc == 0 || !inProgramText(m, statementPosition(m, c.pc)) || m.calc.top != c.calcTop || r.nesting != 0) {
+    raise(Msg::CannotDo);
+  }
   if (r.stepPrompts != 0) {
     // Typed at the step prompt: that prompt resumes the traced run when this line is done.
     r.resumeRequested = true;
@@ -126,6 +132,7 @@ bool execEnd(Machine& m) {
   checkNoOpenFrames(m);
   m.files.closeDataFiles();
   discardContinuation(m);
+  releaseLeftEvals(m);
   return leaveRun(m, ExitKind::Prompt);
 }
 
@@ -138,6 +145,7 @@ bool execEndOfLine(Machine& m) {
   }
   if (inProgramText(m, pc)) return execEnd(m);
   m.run.exit = ExitKind::Prompt;
+  releaseLeftEvals(m);
   return false;
 }
 
@@ -174,7 +182,7 @@ bool execRem(Machine& m) {
 
 bool execRun(Machine& m) {
   RunState& r = m.run;
-  const bool fromDirect = !inProgramText(m, r.pc);
+  const bool fromDirect = r.directExecution;
   r.directExecution = false;
   if (!atStatementEnd(m)) raise(Msg::SyntaxError);  // a file name is taken by files::execRunFile
   if (!fromDirect || r.nesting != 0 || r.stepPrompts >= kMaxStepPrompts) raise(Msg::CannotDo);

@@ -1,6 +1,9 @@
 #include "exec/run_reset.h"
 
+#include <algorithm>
+
 #include "exec/print_statement.h"
+#include "exec/routine_stack.h"
 #include "machine/machine.h"
 #include "numbers/calc_stack.h"
 
@@ -9,11 +12,16 @@ namespace kestra::exec {
 void resetRunStateKeepHandler(Machine& m) {
   RunState& r = m.run;
   r.cont = Continuation{};
+  if (r.routineDepth != 0) {
+    // Arrays made by the calls (copies, local arrays) go; names shared by address part again.
+    m.vars.arrayTop = std::max(m.vars.areaLimit, std::min(m.vars.arrayTop, r.routines[0].arrayTop));
+  }
+  abandonCalls(m);
   numbers::resetCalcStack(m);
   resetPrintDefaults(m);
   r.loopDepth = 0;
   r.routineDepth = 0;
-  r.routineStackTop = 0;
+  r.evalDepth = 0;
   r.dataPointer = 0;
 }
 

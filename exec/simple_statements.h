@@ -1,5 +1,5 @@
 // The simple statements that change stored values or the precision settings: swap, inc, dec,
-// clr, neg, reduce, word, point, school and eval(.
+// clr, neg, reduce, word, point and school.
 #pragma once
 #include <cstdint>
 
@@ -31,16 +31,6 @@ void execPoint(Machine& m);
 /// Msg::FractionalNumberExists, changing nothing, when that changes the point setting while a
 /// variable holds a real (stored reals are never rescaled).
 void execSchool(Machine& m);
-/// `eval(s)`: runs the statements held in the string s in a calculation-stack slot, then continues
-/// after the `eval(`; an error inside is reported at the `eval(` statement. A string whose first
-/// byte is 0 is code already (a zero byte, the code, two zero bytes) and runs only if its tokens end
-/// exactly at its end with no resolved forms, filled slots, line ends or end-of-eval bytes.
-/// Raises Msg::IllegalParameter (not a string, 1086 bytes or more), Msg::LineTooLong (the code and
-/// its end mark do not fit the slot), Msg::SyntaxError (a coded string that fails the check).
-void execEval(Machine& m);
-/// The end mark of text run by `eval(` (token 0xBD): hands control back to `eval(` (returns false
-/// with m.run.exit = ExitKind::EvalEnd).
-bool execEvalEnd(Machine& m);
 
 /// Day of the week, 0 for Sunday, of a Gregorian date (Sakamoto's method).
 std::uint8_t dayOfWeek(int year, int month, int day);

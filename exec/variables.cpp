@@ -67,6 +67,7 @@ void resetVariables(Machine& m) {
   m.run.defseg = 0xFF00;
   m.vars.blockRunning = false;
   ems::release(m);
+  m.run.routineStackTop = 0;  // what it saved belongs to the old table
 }
 
 void layOutHeap(Machine& m) {

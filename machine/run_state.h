@@ -29,7 +29,19 @@ struct RoutineFrame {
   std::uint32_t arrayTop = 0;       // array-area top at the call (paragraphs)
   std::uint32_t emaTop = 0;         // expanded-memory allocation pointer at the call
   bool valueCall = false;           // `fn`: its `return` ends the nested execution of the routine
+  bool withParameters = false;      // its records on the routine stack start with a tag-0 marker
 };
+
+/// One `eval(` whose code runs in a calculation-stack slot: where it goes on when its code ends,
+/// and what it can tell about whether control may still come back into the slot.
+struct EvalFrame {
+  std::uint16_t resume = 0;      // position after the `eval(` statement
+  std::uint16_t slot = 0;        // the slot that holds the code
+  std::uint8_t routineDepth = 0;  // routine frames when it started
+  std::uint8_t loopDepth = 0;     // loop frames when it started
+};
+/// `eval(` code nested deeper than this cannot have a slot of its own anyway.
+constexpr std::uint8_t kEvalFrames = 64;
 
 /// Where a stopped program can go on (pc 0: nothing to continue).
 struct Continuation {
@@ -47,7 +59,6 @@ enum class ExitKind : std::uint8_t {
   Prompt,    // the direct line or the program ended: print the prompt
   NoPrompt,  // stop, break: back to the command loop without a prompt
   Return,    // `return` of a `fn` frame: back to the expression that called it
-  EvalEnd,   // the end of text run by `eval(`
 };
 
 struct RunState {
@@ -62,6 +73,8 @@ struct RunState {
   std::array<RoutineFrame, kRoutineFrames> routines{};
   std::uint8_t routineDepth = 0;
   std::uint16_t routineStackTop = 0;  // byte offset of the routine stack's top in its segment
+  std::array<EvalFrame, kEvalFrames> evals{};
+  std::uint8_t evalDepth = 0;
 
   std::uint16_t errorHandler = 0;  // 0: none, else the position where a program resumes after an error
   std::uint16_t errorLine = 0;     // current error line: named by the last error, `stop` or trace

@@ -6,6 +6,7 @@
 
 #include "commands/line_commands.h"
 #include "exec/dispatcher.h"
+#include "exec/eval_statement.h"
 #include "exec/linking.h"
 #include "exec/run_reset.h"
 #include "machine/channels.h"
@@ -28,7 +29,7 @@ constexpr std::array<std::uint8_t, 6> kRunWithoutLinking = {
 bool isLightError(const Machine& m, Msg msg) {
   const bool lightKind = msg == Msg::SyntaxError || msg == Msg::DiskError || msg == Msg::DiskFull ||
                          msg == Msg::OpenedFileExists;
-  return lightKind && !m.shell.codingLine && !exec::inProgramText(m, m.run.pc);
+  return lightKind && !m.shell.codingLine && !exec::inProgramText(m, exec::statementPosition(m, m.run.pc));
 }
 
 bool needsLinking(const std::uint8_t* code) {
@@ -91,7 +92,8 @@ bool reportError(Machine& m, const BasicError& error) {
     const bool coding = m.shell.codingLine;
     const bool light = isLightError(m, current.msg);
     m.shell.codingLine = false;
-    const std::uint16_t pc = m.run.pc;
+    // An error inside `eval(` code is reported at its `eval(` statement.
+    const std::uint16_t pc = exec::statementPosition(m, m.run.pc);
     const bool inProgram = !coding && exec::inProgramText(m, pc);
     // A light error keeps the run state, but not what the failed statement left pushed.
     if (light) {

@@ -172,6 +172,7 @@ constexpr std::uint8_t kAndBlock = 0xE7;  // and{ : a slot follows
 constexpr std::uint8_t kOrBlock = 0xE8;   // or{ : a slot follows
 constexpr std::uint8_t kConsole = 0xAE;
 constexpr std::uint8_t kFirstFunction = 0xB0;  // 0x80..0xAF are commands
+constexpr std::uint8_t kMid = 0xBB;
 constexpr std::uint8_t kPi = 0xCD;
 constexpr std::uint8_t kEof = 0xD2;
 constexpr std::uint8_t kFile1Element = 0xD4;  // file1( ; file2( and file3( follow two apart

@@ -87,9 +87,15 @@ void buildLabelTable(Machine& m) {
   store.labelsValid = true;
 }
 
-std::uint8_t labelIndex(Machine& m, std::uint16_t tokenPos) {
+int findLabel(Machine& m, std::uint16_t tokenPos) { return findLabelNamed(m, labelName(m, tokenPos)); }
+
+int findLabelNamed(Machine& m, std::span<const std::uint8_t> name) {
   buildLabelTable(m);
-  const int i = findEntry(m.store, labelName(m, tokenPos));
+  return findEntry(m.store, name);
+}
+
+std::uint8_t labelIndex(Machine& m, std::uint16_t tokenPos) {
+  const int i = findLabel(m, tokenPos);
   if (i < 0) raise(Msg::UndefinedLine);
   return static_cast<std::uint8_t>(i);
 }

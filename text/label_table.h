@@ -27,6 +27,11 @@ bool sameName(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b);
 /// first if needed. Raises "Undefined line number/label" when there is none.
 std::uint8_t labelIndex(Machine& m, std::uint16_t tokenPos);
 
+/// Index of the entry named like the label token at `tokenPos`, or -1; builds the table first.
+int findLabel(Machine& m, std::uint16_t tokenPos);
+/// Index of the entry named `name`, or -1; builds the table first.
+int findLabelNamed(Machine& m, std::span<const std::uint8_t> name);
+
 /// The position after the definition of the label token at `tokenPos` (label lookup).
 /// Raises "Undefined line number/label".
 std::uint16_t labelLookup(Machine& m, std::uint16_t tokenPos);
