@@ -4,7 +4,7 @@
 #include <optional>
 #include <string_view>
 
-#include "exec/channels.h"
+#include "machine/channels.h"
 #include "exec/dispatch_internal.h"
 #include "exec/run_control.h"
 #include "numbers/calc_stack.h"

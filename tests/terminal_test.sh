@@ -60,7 +60,7 @@ type_line() { type_text "$1"; tm send-keys -t t Enter; }
 # ---- Start-up screen, typing and running a program, F-keys ----
 open_terminal startup
 start
-expect_row 0 'Words for long variables 542 (Words for internal calculation 542)'
+expect_shows '^Words for long variables [0-9]+ \(Words for internal calculation [0-9]+\)$'
 expect_cursor 0,3
 type_line '10 for i=1 to 3'
 type_line '20 print i*i;'

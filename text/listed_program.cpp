@@ -3,7 +3,7 @@
 #include "machine/machine.h"
 #include "text/cache_states.h"
 #include "text/code_walk.h"
-#include "text/line_commands.h"
+#include "text/line_text.h"
 #include "text/program_store.h"
 
 namespace kestra::text {
