@@ -12,6 +12,7 @@
 #include "exec/print_statement.h"
 #include "exec/routines.h"
 #include "exec/run_control.h"
+#include "exec/screen_statements.h"
 #include "exec/simple_statements.h"
 #include "files/data_files.h"
 #include "files/freeze_melt.h"
@@ -96,6 +97,9 @@ constexpr StatementTables makeStatementTables() {
   a[tok::kDim] = goOn<execDim>;
   a[tok::kErase] = goOn<execErase>;
   a[tok::kBlock] = goOn<execBlock>;
+  a[tok::kLocate] = goOn<execLocate>;
+  a[tok::kLlocate] = goOn<execLlocate>;
+  a[tok::kColor] = goOn<execColor>;
 
   auto& c = t.tableC;
   c[tokc::kList] = text::execList;
@@ -134,8 +138,12 @@ constexpr StatementTables makeStatementTables() {
   c[tokc::kFreeze] = files::execFreeze;
   c[tokc::kMelt] = files::execMelt;
   c[tokc::kMid] = goOn<execMidAssign>;
+  c[tokc::kCls] = goOn<execCls>;
+  c[tokc::kConsole] = goOn<execConsole>;
+  c[tokc::kWidth] = goOn<execWidth>;
 
   auto& d = t.tableD;
+  d[tokd::kKey] = goOn<execKey>;
   d[tokd::kOn] = goOn<execOn>;
   d[tokd::kError] = goOn<execError>;
   d[tokd::kOut] = goOn<execOut>;

@@ -32,24 +32,6 @@ constexpr std::uint16_t kDefaultPauseTenths = 10;
 /// The segment from which the emulated memory is read-only.
 constexpr std::uint32_t kRomStart = 0xF0000;
 
-bool atStatementEnd(Machine& m) {
-  const std::uint8_t t = codeByte(m, m.run.pc);
-  return t == text::kCR || t == tok::kColon;
-}
-
-/// Evaluates a small machine argument: an integer 0..65535, else "Illegal parameter".
-std::uint16_t wordArgument(Machine& m) {
-  const numbers::StatementNumber n = numbers::evaluateStatementNumber(m);
-  if (!n.ok) raise(Msg::IllegalParameter);
-  return n.value;
-}
-
-/// Consumes the comma between two arguments, raising `missing` when there is none.
-void expectComma(Machine& m, Msg missing) {
-  if (codeByte(m, m.run.pc) != tok::kComma) raise(missing);
-  ++m.run.pc;
-}
-
 /// Writes one byte of the emulated memory at defseg:offset; the ROM ignores writes.
 void pokeByte(Machine& m, std::uint16_t offset, std::uint8_t value) {
   const std::uint32_t addr = RealMemory::linear(m.run.defseg, offset) & (RealMemory::kSize - 1);
@@ -78,6 +60,23 @@ void resumeAtContinuation(Machine& m) {
 }
 
 }  // namespace
+
+bool atStatementEnd(Machine& m) {
+  const std::uint8_t t = codeByte(m, m.run.pc);
+  return t == text::kCR || t == tok::kColon;
+}
+
+std::uint16_t wordArgument(Machine& m) {
+  const numbers::StatementNumber n = numbers::evaluateStatementNumber(m);
+  if (!n.ok) raise(Msg::IllegalParameter);
+  return n.value;
+}
+
+void expectComma(Machine& m, Msg missing) {
+  if (codeByte(m, m.run.pc) != tok::kComma) raise(missing);
+  ++m.run.pc;
+}
+
 
 bool stopAt(Machine& m, std::uint16_t pc) {
   platform::breakRequested.store(false, std::memory_order_relaxed);
@@ -257,10 +256,11 @@ bool stepPrompt(Machine& m) {
       return false;
     }
     newLineIfNeeded(m);
-    const auto line = m.console->readLine();
+    const platform::LineRead line = m.console->readLine(platform::LineReader::Statement);
     platform::breakRequested.store(false, std::memory_order_relaxed);
-    if (!line) exitInterpreter(0);
-    if (line->empty()) {
+    if (line.end == platform::LineEnd::EndOfInput) exitInterpreter(0);
+    if (line.end == platform::LineEnd::Cancelled) continue;
+    if (line.text.empty()) {
       resumeAtContinuation(m);
       return true;
     }
@@ -270,7 +270,7 @@ bool stepPrompt(Machine& m) {
       RunState& r;
       ~Leave() { --r.stepPrompts; }
     } leave{r};
-    m.shell.processTypedLine(m, *line);
+    m.shell.processTypedLine(m, line.text);
     if (r.resumeRequested) {
       r.resumeRequested = false;
       resumeAtContinuation(m);

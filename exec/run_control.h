@@ -5,11 +5,20 @@
 #pragma once
 #include <cstdint>
 
+#include "machine/messages.h"
+
 namespace kestra {
 struct Machine;
 }
 
 namespace kestra::exec {
+
+/// True at the end of a statement (CR or `:`).
+bool atStatementEnd(Machine& m);
+/// Evaluates a small argument: an integer 0..65535, else Msg::IllegalParameter.
+std::uint16_t wordArgument(Machine& m);
+/// Consumes the comma between two arguments, raising `missing` when there is none.
+void expectComma(Machine& m, Msg missing);
 
 /// `run` without a file: resets and links the program and runs it from its first line.
 /// Raises "Cannot do" inside a program.

@@ -1,5 +1,6 @@
 // Line mode: stdin lines are the captured screen lines, screen output goes to stdout with the
 // cursor column tracked as on an 80 x 25 screen.
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -12,6 +13,7 @@ constexpr int kColumns = 80;
 constexpr int kRows = 25;
 constexpr std::uint8_t kTab = 0x09;
 constexpr std::uint8_t kLineFeed = 0x0A;
+constexpr std::uint8_t kFormFeed = 0x0C;
 constexpr std::uint8_t kCarriageReturn = 0x0D;
 
 class LineConsole final : public Console {
@@ -24,6 +26,12 @@ class LineConsole final : public Console {
       std::fputc('\n', stdout);
       lineHasText_ = false;
       // On the screen LF moves down without returning; a CR always comes with it in practice.
+      if (row_ + 1 < window_.end) ++row_;
+      return;
+    }
+    if (c == kFormFeed) {
+      column_ = 0;
+      row_ = window_.top;
       return;
     }
     if (c == kCarriageReturn) {
@@ -33,7 +41,8 @@ class LineConsole final : public Console {
     if (c == kTab) {
       const int stop = (column_ / 8 + 1) * 8;
       if (stop >= kColumns) {
-        newLine();
+        putChar(kCarriageReturn);
+        putChar(kLineFeed);
         return;
       }
       while (column_ < stop) printable(' ');
@@ -51,7 +60,7 @@ class LineConsole final : public Console {
       while (run < text.size() && isPrintable(static_cast<std::uint8_t>(text[run]))) ++run;
       if (run > i) {
         std::fwrite(text.data() + i, 1, run - i, stdout);
-        column_ = static_cast<int>((column_ + (run - i)) % kColumns);
+        advance(static_cast<int>(run - i));
         lineHasText_ = true;
         i = run;
       } else {
@@ -61,21 +70,23 @@ class LineConsole final : public Console {
   }
 
   int column() const override { return column_; }
+  int row() const override { return row_; }
   bool atLineStart() const override { return column_ == 0 && !lineHasText_; }
 
-  std::optional<std::string> readLine() override {
+  LineRead readLine(LineReader /*reader*/) override {
     std::fflush(stdout);
-    std::string line;
+    LineRead read;
     int c;
     bool any = false;
     while ((c = std::fgetc(stdin)) != EOF) {
       any = true;
       if (c == '\n') break;
-      line.push_back(static_cast<char>(c));
+      read.text.push_back(static_cast<char>(c));
     }
-    if (!any) return std::nullopt;
+    if (!any) return {LineEnd::EndOfInput, {}};
+    std::string& line = read.text;
     while (!line.empty() && (line.back() == ' ' || line.back() == '\r')) line.pop_back();
-    return line;
+    return read;
   }
 
   int readKey(bool /*wait*/) override {
@@ -90,21 +101,36 @@ class LineConsole final : public Console {
   int columns() const override { return kColumns; }
   int rows() const override { return kRows; }
 
+  void setTextAttribute(std::uint8_t) override {}
+  void moveCursor(int column, int row) override {
+    column_ = column;
+    row_ = row;
+  }
+  ScreenWindow window() const override { return window_; }
+  void setWindow(ScreenWindow window) override {
+    window_ = window;
+    row_ = std::clamp(row_, window_.top, window_.end - 1);
+  }
+
  private:
   static bool isPrintable(std::uint8_t c) { return c >= 0x20 && c != 0x7F; }
   void printable(std::uint8_t c) {
     std::fputc(c, stdout);
     lineHasText_ = true;
-    if (++column_ == kColumns) column_ = 0;  // wraps on the screen; stdout keeps one line
+    advance(1);
   }
-  void newLine() {
-    std::fputc('\n', stdout);
-    column_ = 0;
-    lineHasText_ = false;
+  /// Moves the tracked cursor as `count` printed characters would: it wraps on the screen, while
+  /// stdout keeps one line.
+  void advance(int count) {
+    column_ += count;
+    row_ = std::min(row_ + column_ / kColumns, window_.end - 1);
+    column_ %= kColumns;
   }
 
   int column_ = 0;
+  int row_ = 0;
   bool lineHasText_ = false;
+  ScreenWindow window_{0, kRows - 1, true};
 };
 
 }  // namespace

@@ -81,7 +81,7 @@ bool processCodedLine(Machine& m, std::string_view line) {
 
 bool processTypedLine(Machine& m, std::string_view line) {
   return runReported(m, [&] {
-    if (line.size() > static_cast<std::size_t>(m.console->longestLine())) raise(Msg::LineTooLong);
+    if (line.size() > m.console->longestLine()) raise(Msg::LineTooLong);
     exec::newLineIfNeeded(m);
     return processCodedLine(m, line);
   });
@@ -141,15 +141,23 @@ void commandLoop(Machine& m, std::optional<std::string> firstLine) {
       exec::newLine(m);
     }
     if (m.shell.autoMode) text::offerAutoLine(m);
-    std::optional<std::string> line = m.console->readLine();
+    const platform::LineRead line = m.console->readLine(platform::LineReader::CommandLoop);
     platform::breakRequested.store(false);
     m.shell.insertMode = false;
-    if (!line) return;
-    if (line->empty()) {
+    switch (line.end) {
+      case platform::LineEnd::EndOfInput: return;
+      case platform::LineEnd::Cancelled:
+        prompt = m.shell.autoMode;
+        m.shell.autoMode = false;
+        if (!prompt) m.console->redisplay();
+        continue;
+      case platform::LineEnd::Entered: break;
+    }
+    if (line.text.empty()) {
       prompt = false;
       continue;
     }
-    prompt = processTypedLine(m, *line);
+    prompt = processTypedLine(m, line.text);
   }
 }
 

@@ -16,6 +16,7 @@
 #include "platform/host_files.h"
 #include "platform/page_store.h"
 #include "shell/command_loop.h"
+#include "text/listed_program.h"
 #include "text/program_store.h"
 
 namespace kestra {
@@ -94,8 +95,11 @@ namespace {
 [[noreturn]] void interpret(Machine& m, const BuildConfig& config, int argc, char** argv) {
   m.config = config;
   m.layout = dataLayout(config);
-  m.console = platform::makeLineConsole();
+  if (platform::standardStreamsAreTerminals()) m.console = platform::makeTerminalConsole();
+  if (!m.console) m.console = platform::makeLineConsole();
   m.shell.processTypedLine = processTypedLine;
+  const std::unique_ptr<platform::ProgramLines> program = text::makeListedProgram(m);
+  m.console->setProgramLines(program.get());
 
   std::vector<std::string_view> args(argv + 1, argv + argc);
   const std::string startLine = programStartLine(args);

@@ -86,7 +86,8 @@ constexpr std::uint8_t kEvalEnd = 0xBD;  // no spelling: ends text run by eval(
 constexpr std::uint8_t kOr = 0xBE;
 constexpr std::uint8_t kEnd = 0xBF;
 constexpr std::uint8_t kAnd = 0xC5;
-constexpr std::uint8_t kGraph = 0xC6;  // graphics keywords 0xC6..0xCE
+constexpr std::uint8_t kGraph = 0xC6;  // graphics keywords 0xC6..0xCE, but for `color`
+constexpr std::uint8_t kColor = 0xC8;
 constexpr std::uint8_t kScreen = 0xCA;
 constexpr std::uint8_t kPaint = 0xCE;
 constexpr std::uint8_t kLastTableA = 0xCE;  // table A tokens lie in 0x87..0xCE
@@ -155,6 +156,7 @@ constexpr std::uint8_t kEdit = 0x97;
 constexpr std::uint8_t kDate = 0x99;
 constexpr std::uint8_t kTime = 0x9A;
 constexpr std::uint8_t kTron = 0x9D;
+constexpr std::uint8_t kWidth = 0x9B;
 constexpr std::uint8_t kTroff = 0x9E;
 constexpr std::uint8_t kCont = 0x9F;
 constexpr std::uint8_t kFreeze = 0xA1;
@@ -168,6 +170,7 @@ constexpr std::uint8_t kAuto = 0xA9;
 constexpr std::uint8_t kUseema = 0xAA;
 constexpr std::uint8_t kEmaword = 0xAB;
 constexpr std::uint8_t kSkip = 0xAC;
+constexpr std::uint8_t kCls = 0xAD;
 constexpr std::uint8_t kAndBlock = 0xE7;  // and{ : a slot follows
 constexpr std::uint8_t kOrBlock = 0xE8;   // or{ : a slot follows
 constexpr std::uint8_t kConsole = 0xAE;
@@ -211,6 +214,7 @@ constexpr std::uint8_t kEps = 0xEF;  // #eps
 
 /// Table D tokens (coded behind tok::kTableD).
 namespace tokd {
+constexpr std::uint8_t kKey = 0x80;
 constexpr std::uint8_t kOut = 0x81;
 constexpr std::uint8_t kDefseg = 0x82;
 constexpr std::uint8_t kPoke = 0x83;

@@ -48,13 +48,18 @@ class RecordingConsole : public platform::Console {
     out.push_back(static_cast<char>(c));
   }
   int column() const override { return column_; }
+  int row() const override { return 0; }
   bool atLineStart() const override { return column_ == 0; }
-  std::optional<std::string> readLine() override { return std::nullopt; }
+  platform::LineRead readLine(platform::LineReader) override { return {platform::LineEnd::EndOfInput, {}}; }
   int readKey(bool) override { return platform::kEndOfInput; }
   int peekControlKey() override { return platform::kNoKey; }
   void flush() override {}
   int columns() const override { return 80; }
   int rows() const override { return 25; }
+  void setTextAttribute(std::uint8_t) override {}
+  void moveCursor(int column, int) override { column_ = column; }
+  platform::ScreenWindow window() const override { return {0, 24, true}; }
+  void setWindow(platform::ScreenWindow) override {}
 
  private:
   View view_;

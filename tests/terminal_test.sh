@@ -1,0 +1,176 @@
+#!/usr/bin/env bash
+# The full-screen editor in a real terminal: the program runs in tmux (a private server, 80 x 25,
+# TERM=screen-256color), keys go in with send-keys and the screen is read with capture-pane. Every
+# step waits until the screen shows what it expects (20 s at most), never for a fixed time.
+set -u
+prog=$(realpath "$1")
+work=$(mktemp -d)
+sock=
+cases=0
+trap 'tmux -L "$sock" kill-server 2> /dev/null; rm -rf "$work"' EXIT
+
+tm() { tmux -L "$sock" "$@"; }
+screen() { tm capture-pane -p -t t; }
+row() { screen | sed -n "$(($1 + 1))p"; }
+cursor() { tm display -p -t t '#{cursor_x},#{cursor_y}'; }
+
+fail() {
+  echo "terminal test '$case_name': $*" >&2
+  echo "--- screen:" >&2
+  screen | cat -A >&2
+  exit 1
+}
+
+# Waits until `check` (a command) succeeds.
+wait_until() {
+  for _ in $(seq 200); do
+    "$@" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+shows() { screen | grep -qE -- "$1"; }
+row_is() { [ "$(row "$1")" = "$2" ]; }
+cursor_at() { [ "$(cursor)" = "$1" ]; }
+expect_shows() { wait_until shows "$1" || fail "no line matching '$1'"; }
+expect_row() { wait_until row_is "$1" "$2" || fail "row $1 is '$(row "$1")', not '$2'"; }
+expect_cursor() { wait_until cursor_at "$1" || fail "cursor at $(cursor), not $1"; }
+
+# A shell in a fresh 80 x 25 terminal; `start` runs the program in it and waits for its prompt.
+open_terminal() {
+  case_name=$1
+  [ -n "$sock" ] && tm kill-server 2> /dev/null
+  cases=$((cases + 1))
+  sock=kestra-test-$$-$cases
+  tm -f /dev/null new-session -d -s t -x 80 -y 25 \
+    "env -i PATH=$PATH HOME=$work TERM=screen-256color LANG=C.UTF-8 PS1='sh\$ ' bash --norc --noprofile"
+  tm set -g status off
+  wait_until shows '^sh\$' || fail "no shell"
+  tm send-keys -t t "cd $work && clear" Enter
+}
+start() {
+  tm send-keys -t t "$prog" Enter
+  expect_row 24 '   load " dir "* auto   list     run    save " xref   append   edit   cont'
+  expect_row 2 'OK'
+}
+# Types text as it is (as hex bytes, so that tmux reads nothing in it).
+type_text() { tm send-keys -t t -H $(printf %s "$1" | od -An -v -tx1); }
+type_line() { type_text "$1"; tm send-keys -t t Enter; }
+
+# ---- Start-up screen, typing and running a program, F-keys ----
+open_terminal startup
+start
+expect_shows '^Words for long variables [0-9]+ \(Words for internal calculation [0-9]+\)$'
+expect_cursor 0,3
+type_line '10 for i=1 to 3'
+type_line '20 print i*i;'
+type_line '30 next'
+tm send-keys -t t F4  # "list", Ctrl-Y
+expect_row 6 'list'
+expect_cursor 5,6
+tm send-keys -t t Enter
+expect_row 9 '   30   next'
+tm send-keys -t t F5  # "run", Ctrl-Y, CR: runs at once
+expect_row 11 'run'
+expect_row 12 ' 1  4  9'
+expect_row 13 'OK'
+expect_cursor 0,14
+
+# ---- Editing a listed line in place and entering it ----
+tm send-keys -t t Up Up Up Up Up Up
+expect_cursor 0,8
+tm send-keys -t t C-f BSpace  # Ctrl-F: to the end of the row; the terminal's Backspace
+type_text '+1;'
+tm send-keys -t t Enter
+expect_cursor 0,9
+tm send-keys -t t C-x C-x C-x C-x C-x
+type_line 'list 20'
+expect_row 15 '   20   print I*I+1;'
+
+# ---- A line longer than one row, entered from its second row ----
+open_terminal long_line
+start
+long=$(printf 'a%.0s' $(seq 100))
+type_text "print \"$long\";6*7;\"$long\""
+expect_row 3 "print \"$(printf 'a%.0s' $(seq 73))"
+tm send-keys -t t Up Right Enter  # Enter on the middle row of three
+expect_row 6 "$(printf 'a%.0s' $(seq 80))"
+expect_row 7 "$(printf 'a%.0s' $(seq 20)) 42 $(printf 'a%.0s' $(seq 56))"
+
+# ---- Insert mode pushes the text along ----
+type_text 'print 1+2'
+tm send-keys -t t C-a Right Right Right Right Right Right IC
+type_line '10*'
+expect_row 11 ' 12'
+
+# ---- Ctrl-C: cancels the line being typed, and breaks a running loop ----
+open_terminal break
+start
+type_text 'print "not run"'
+tm send-keys -t t C-c  # no row shows a line number: the text stays
+expect_cursor 15,3
+expect_row 3 'print "not run"'
+tm send-keys -t t C-a C-y
+type_line '10 i=i+1: goto 10'
+type_text 'print "gone"'
+tm send-keys -t t C-c  # the program is listed again from line 10
+expect_row 0 '   10   I=I+1:goto 10'
+expect_cursor 12,4
+tm send-keys -t t C-a
+type_line 'run'
+tm send-keys -t t C-c
+expect_shows '^Break in 10$'
+type_line 'print i>0'
+expect_shows '^ 1 ?$'
+
+# ---- cls and locate, console and color ----
+open_terminal screen_statements
+start
+type_line 'cls : locate 10,5 : print "here"; : locate 200,30 : print "edge";'
+# "edge" starts in the last cell of the window, wraps and scrolls; the prompt scrolls twice more.
+expect_row 2 '          here'
+expect_row 20 "$(printf '%80s' e)"
+expect_row 21 'dge'
+expect_row 22 'OK'
+type_line 'console 2,5,1 : color 0x17 : print "blue"'
+expect_shows '^blue$'
+type_line 'console'
+type_line 'key 1,"hello there"'
+expect_row 24 '   hello  dir "* auto   list     run    save " xref   append   edit   cont'
+
+# ---- A resize re-lays the screen and keeps its top-left ----
+open_terminal resize
+start
+type_line 'print "before"'
+expect_row 4 'before'
+tm resize-window -t t -x 60 -y 15
+expect_row 14 '   load " dir "* auto   list     run    save " xref   append'
+expect_row 4 'before'
+type_line 'print 1'
+expect_row 7 ' 1'
+
+# ---- The terminal is left as it was found: after system, and after SIGTERM and SIGHUP ----
+for way in system TERM HUP; do
+  open_terminal "restore after $way"
+  tm send-keys -t t "stty -a > before.txt" Enter
+  start
+  if [ "$way" = system ]; then
+    type_line 'system'
+  else
+    pkill -"$way" -xf "$prog"
+  fi
+  expect_shows '^sh\$ ?$'
+  tm send-keys -t t "stty -a > after.txt && cmp before.txt after.txt && echo same modes" Enter
+  expect_shows '^same modes$'
+done
+
+# ---- Any bytes from the terminal: unknown sequences, control bytes, a paste of many lines ----
+open_terminal bad_input
+start
+tm send-keys -t t -H 1b 5b 39 39 7e 1b 4f 5a 00 01 02 7f 1b 5b 31 3b 39 39 41 1b
+tm send-keys -t t C-c
+paste=$(printf '%s\r' 'print 11' 'print 22' 'print 33')
+type_text "$paste"
+expect_shows '^ 33 ?$'
+type_line 'print "alive"'
+expect_shows '^alive$'
