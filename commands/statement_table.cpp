@@ -14,6 +14,7 @@
 #include "files/data_files.h"
 #include "files/freeze_melt.h"
 #include "files/program_commands.h"
+#include "functions/number_theory.h"
 #include "machine/machine.h"
 #include "machine/messages.h"
 #include "text/code.h"
@@ -130,6 +131,7 @@ constexpr StatementTables makeStatementTables() {
   c[tokc::kEma] = goOn<execEmaAssign>;
   c[tokc::kFreeze] = files::execFreeze;
   c[tokc::kMelt] = files::execMelt;
+  c[tokc::kRandomize] = goOn<functions::execRandomize>;
 
   auto& d = t.tableD;
   d[tokd::kOn] = goOn<execOn>;
