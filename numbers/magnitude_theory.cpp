@@ -4,6 +4,9 @@
 #include <array>
 #include <bit>
 #include <cassert>
+#include <cstring>
+
+#include "numbers/kernel_gcd.h"
 
 namespace kestra::numbers::magnitude {
 namespace {
@@ -15,20 +18,44 @@ std::size_t copyTo(WordSpan out, ConstWordSpan a) {
   return a.size();
 }
 
+/// Digit arrays of one kernel width for the algorithms here: words are copied in (an odd count
+/// padded with zero words) and out again.
+template <class Digit>
+struct Digits {
+  static constexpr std::size_t kWordsPerDigit = sizeof(Digit) / sizeof(Word);
+  static constexpr std::size_t kCapacity = 2 * kMaxWords / kWordsPerDigit + 8;
+
+  static std::size_t load(ConstWordSpan words, Digit* dst) {
+    const std::size_t n = (words.size() + kWordsPerDigit - 1) / kWordsPerDigit;
+    if (n > 0) dst[n - 1] = 0;
+    if (!words.empty()) std::memcpy(dst, words.data(), words.size() * sizeof(Word));
+    return n;
+  }
+  static std::size_t store(WordSpan out, const Digit* digits, std::size_t n) {
+    while (n > 0 && digits[n - 1] == 0) --n;
+    std::size_t words = n * kWordsPerDigit;
+    if (n > 0) words -= kernel::leadingZeros<Digit>(digits[n - 1]) / 16;
+    if (words > 0) std::memcpy(out.data(), digits, words * sizeof(Word));
+    return words;
+  }
+};
+
+template <class Digit>
+std::size_t gcdOf(WordSpan out, ConstWordSpan a, ConstWordSpan b) {
+  using D = Digits<Digit>;
+  static Digit x[D::kCapacity], y[D::kCapacity], scratch[3 * D::kCapacity + 4];
+  const std::size_t nx = D::load(a, x);
+  const std::size_t ny = D::load(b, y);
+  std::fill(x + nx, x + std::max(nx, ny), Digit(0));
+  std::fill(y + ny, y + std::max(nx, ny), Digit(0));
+  const auto [result, n] = kernel::LehmerGcd<Digit>::run(x, nx, y, ny, scratch);
+  return D::store(out, result, n);
+}
+
 }  // namespace
 
 std::size_t gcd(WordSpan out, ConstWordSpan a, ConstWordSpan b) {
-  static Buffer x, y, q;
-  std::size_t nx = copyTo(x, a);
-  std::size_t ny = copyTo(y, b);
-  // Euclid: (x, y) <- (y, x mod y) until y is 0.
-  while (ny > 0) {
-    const auto d = divide(q, x, ConstWordSpan(x.data(), nx), ConstWordSpan(y.data(), ny));
-    std::swap(x, y);
-    nx = ny;
-    ny = d.remainder;
-  }
-  return copyTo(out, ConstWordSpan(x.data(), nx));
+  return digitBits() == 16 ? gcdOf<std::uint16_t>(out, a, b) : gcdOf<std::uint64_t>(out, a, b);
 }
 
 RootLengths squareRoot(WordSpan root, WordSpan rem, ConstWordSpan a) {
