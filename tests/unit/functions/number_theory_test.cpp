@@ -122,10 +122,14 @@ TEST_P(NumberTheoryTest, GcdAndLcmAgreeWithGmp) {
 }
 
 TEST_P(NumberTheoryTest, IsqrtAndItsRemainderAgreeWithGmp) {
-  for (int i = 0; i < 40; ++i) {
+  for (int i = 0; i < 60; ++i) {
     Mpz x = randomInteger(limit());
-    if (i % 3 == 0) mpz_mul(x.get(), x.get(), x.get()), mpz_tdiv_q_2exp(x.get(), x.get(), 16 * limit());
-    if (i % 5 == 0 && mpz_sgn(x.get()) > 0) mpz_sub_ui(x.get(), x.get(), 1);  // just below a square
+    if (i % 2 == 0) {  // squares, and their neighbours: y^2 - 1 and y^2 + 2y, the largest remainder
+      const Mpz y = randomInteger(limit() / 2);
+      mpz_mul(x.get(), y.get(), y.get());
+      if (i % 6 == 2) mpz_sub_ui(x.get(), x.get(), 1);
+      if (i % 6 == 4) mpz_addmul_ui(x.get(), y.get(), 2);
+    }
     setVariable("x", x);
     Mpz root, rem;
     mpz_sqrtrem(root.get(), rem.get(), x.get());
