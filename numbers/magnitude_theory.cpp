@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "numbers/kernel_gcd.h"
+#include "numbers/kernel_montgomery.h"
 
 namespace kestra::numbers::magnitude {
 namespace {
@@ -51,6 +52,21 @@ std::size_t gcdOf(WordSpan out, ConstWordSpan a, ConstWordSpan b) {
   std::fill(y + ny, y + std::max(nx, ny), Digit(0));
   const auto [result, n] = kernel::LehmerGcd<Digit>::run(x, nx, y, ny, scratch);
   return D::store(out, result, n);
+}
+
+template <class Digit>
+std::size_t montgomeryPower(WordSpan out, ConstWordSpan base, ConstWordSpan exponent, ConstWordSpan modulus) {
+  using D = Digits<Digit>;
+  using M = kernel::Montgomery<Digit>;
+  static Digit b[D::kCapacity], n[D::kCapacity], r[D::kCapacity], scratch[M::scratchSize(D::kCapacity)];
+  const std::size_t nn = D::load(modulus, n);
+  const std::size_t nb = D::load(base, b);
+  std::fill(b + nb, b + nn, Digit(0));
+  const std::size_t bits = 16 * exponent.size() - std::countl_zero(exponent.back());
+  const auto bit = [exponent](std::size_t i) { return ((exponent[i / 16] >> (i % 16)) & 1) != 0; };
+  M::power(std::span<Digit>(r, nn), std::span<const Digit>(b, nn), bit, bits, std::span<const Digit>(n, nn),
+           std::span<Digit>(scratch, M::scratchSize(nn)));
+  return D::store(out, r, nn);
 }
 
 }  // namespace
@@ -123,6 +139,12 @@ std::size_t powerModulo(WordSpan out, ConstWordSpan base, ConstWordSpan exponent
   assert(compare(base, modulus) < 0);
   const Word one = 1;
   if (modulus.size() == 1 && modulus[0] == 1) return 0;
+  if (exponent.empty()) return copyTo(out, ConstWordSpan(&one, 1));
+  if (base.empty()) return 0;
+  if ((modulus[0] & 1) != 0) {
+    return digitBits() == 16 ? montgomeryPower<std::uint16_t>(out, base, exponent, modulus)
+                             : montgomeryPower<std::uint64_t>(out, base, exponent, modulus);
+  }
   std::size_t nb = copyTo(b, base);
   std::size_t nx = copyTo(x, ConstWordSpan(&one, 1));
   const std::size_t bits = exponent.empty() ? 0 : 16 * exponent.size() - std::countl_zero(exponent.back());
