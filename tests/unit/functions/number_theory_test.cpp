@@ -96,7 +96,7 @@ class NumberTheoryTest : public vars::VariableFixture, public ::testing::WithPar
     return x;
   }
 
-  Msg errorOfExpression(const std::string& expression) { return errorOf("z=" + expression); }
+  vars::MaybeError errorOfExpression(const std::string& expression) { return errorOf("z=" + expression); }
 
   std::mt19937_64 random_;
 };
