@@ -24,6 +24,18 @@ constexpr FunctionTables makeFunctionTables() {
   // Number theory.
   c[tokc::kGcd] = &functions::execGcd;
   d[tokd::kLcm] = &functions::execLcm;
+  c[tokc::kIsqrt] = &functions::execIsqrt;
+  c[tokc::kPrm] = &functions::execPrm;
+  c[tokc::kNxtprm] = &functions::execNxtprm;
+  c[tokc::kPrmdiv] = &functions::execPrmdiv;
+  c[tokc::kEul] = &functions::execEul;
+  c[tokc::kMoeb] = &functions::execMoeb;
+  c[tokc::kKro] = &functions::execKro;
+  c[tokc::kModinv] = &functions::execModinv;
+  c[tokc::kModpow] = &functions::execModpow;
+  d[tokd::kModsqrt] = &functions::execModsqrt;
+  c[tokc::kFactorial] = &functions::execFactorial;
+  c[tokc::kCombi] = &functions::execCombi;
   c[tokc::kOdd] = &functions::execOdd;
   c[tokc::kEven] = &functions::execEven;
   // Complex parts and the smallest real.
@@ -31,6 +43,17 @@ constexpr FunctionTables makeFunctionTables() {
   c[tokc::kIm] = &functions::execIm;
   c[tokc::kConj] = &functions::execConj;
   c[tokc::kEps] = &functions::execEps;
+  c[tokc::kBit] = &functions::execBit;
+  c[tokc::kSft] = &functions::execSft;
+  d[tokd::kBitcount] = &functions::execBitcount;
+  d[tokd::kBitand] = &functions::execBitand;
+  d[tokd::kBitor] = &functions::execBitor;
+  d[tokd::kBitxor] = &functions::execBitxor;
+  d[tokd::kBitset] = &functions::execBitset;
+  d[tokd::kBitreset] = &functions::execBitreset;
+  d[tokd::kBitreverse] = &functions::execBitreverse;
+  c[tokc::kRnd] = &functions::execRnd;
+  c[tokc::kIrnd] = &functions::execIrnd;
   // Expanded-memory arrays.
   c[tokc::kEma] = &ems::fetchEma;
   // Data files.

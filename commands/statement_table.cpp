@@ -17,6 +17,7 @@
 #include "files/data_files.h"
 #include "files/freeze_melt.h"
 #include "files/program_commands.h"
+#include "functions/number_theory.h"
 #include "machine/machine.h"
 #include "machine/messages.h"
 #include "text/code.h"
@@ -141,6 +142,7 @@ constexpr StatementTables makeStatementTables() {
   c[tokc::kCls] = goOn<execCls>;
   c[tokc::kConsole] = goOn<execConsole>;
   c[tokc::kWidth] = goOn<execWidth>;
+  c[tokc::kRandomize] = goOn<functions::execRandomize>;
 
   auto& d = t.tableD;
   d[tokd::kKey] = goOn<execKey>;

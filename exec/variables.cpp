@@ -64,6 +64,7 @@ void resetVariables(Machine& m) {
   m.vars.arrayTop = m.plan.heapEndSeg;
   m.setDataWord(m.layout.resSlot, numbers::kZeroHeader);
   m.settings.modulus = 0;
+  m.settings.randomSeed = numbers::kInitialRandomSeed;
   m.run.defseg = 0xFF00;
   m.vars.blockRunning = false;
   ems::release(m);

@@ -65,4 +65,9 @@ void keepFirstArgument(Machine& m, unsigned count) {
   for (unsigned i = 1; i < count; ++i) numbers::drop(m);
 }
 
+void replaceArgumentsByWord(Machine& m, unsigned count, std::uint16_t value) {
+  for (unsigned i = 0; i < count; ++i) numbers::drop(m);
+  numbers::pushWord(m, value);
+}
+
 }  // namespace kestra::functions

@@ -40,4 +40,7 @@ numbers::ValueRef argumentAt(Machine& m, unsigned count, unsigned index);
 /// function leaves its result. The dropped values stay readable until the next push.
 void keepFirstArgument(Machine& m, unsigned count);
 
+/// Replaces the `count` arguments on top by the integer `value`.
+void replaceArgumentsByWord(Machine& m, unsigned count, std::uint16_t value);
+
 }  // namespace kestra::functions

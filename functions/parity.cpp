@@ -13,8 +13,7 @@ void parity(Machine& m, bool wantOdd) {
   const numbers::ValueRef v = numbers::topValue(m);
   requireInteger(v);
   const bool odd = !v.isZero() && (v.word(0) & 1) != 0;
-  numbers::drop(m);
-  numbers::pushWord(m, odd == wantOdd ? 1 : 0);
+  replaceArgumentsByWord(m, 1, odd == wantOdd ? 1 : 0);
 }
 
 }  // namespace

@@ -14,12 +14,16 @@ constexpr std::uint16_t displayDecimalsFor(std::uint16_t point) {
   return static_cast<std::uint16_t>((8u * point * kLog10Of4Scaled) >> 16);
 }
 
+/// The seed of the random generator after every reset of the variables.
+constexpr std::uint32_t kInitialRandomSeed = 4660;
+
 struct NumberSettings {
   std::uint16_t point = kDefaultPoint;                         // fraction words of reals
   std::uint16_t displayDecimals = displayDecimalsFor(kDefaultPoint);  // fraction digits printed
   std::uint16_t wordSetting = 542;     // words for long variables
   std::uint16_t modulus = 0;           // 0: none, else a prime below 65536
   bool school = false;
+  std::uint32_t randomSeed = kInitialRandomSeed;  // rnd, irnd, randomize
   std::uint8_t positiveSign = ' ';     // written in front of a non-negative printed number
   std::uint8_t trailing = ' ';         // written after each printed numeric value
 };

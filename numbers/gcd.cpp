@@ -1,5 +1,5 @@
-// Euclid's algorithm with the kernel's division while both numbers are long; once the smaller
-// fits 64 bits, one division by it and the binary gcd of two machine words finish the work.
+// Lehmer's method while both numbers are long; once the smaller fits 64 bits, one division by it
+// and the gcd of two machine words finish the work.
 #include "numbers/gcd.h"
 
 #include <algorithm>
@@ -34,24 +34,7 @@ std::size_t gcd(WordSpan out, ConstWordSpan a, ConstWordSpan b) {
   if (a.empty()) return store(out, b);
   if (b.empty()) return store(out, a);
   if (compare(a, b) < 0) std::swap(a, b);
-  if (b.size() > kSmallWords) {
-    // x := x mod y and swap, in two buffers, until y is short.
-    std::array<Word, kMaxWords> x;
-    std::array<Word, kMaxWords> y;
-    std::array<Word, kMaxWords> q;
-    std::size_t nx = store(x, a);
-    std::size_t ny = store(y, b);
-    Word* px = x.data();
-    Word* py = y.data();
-    while (ny > kSmallWords) {
-      nx = divide(q, WordSpan(px, nx), ConstWordSpan(px, nx), ConstWordSpan(py, ny)).remainder;
-      std::swap(px, py);
-      std::swap(nx, ny);
-    }
-    if (ny == 0) return store(out, ConstWordSpan(px, nx));
-    const std::uint64_t small = smallValue(ConstWordSpan(py, ny));
-    return storeValue(out, std::gcd(small, remainderOf(ConstWordSpan(px, nx), small)));
-  }
+  if (b.size() > kSmallWords) return gcdLong(out, a, b);
   const std::uint64_t small = smallValue(b);
   return storeValue(out, std::gcd(small, remainderOf(a, small)));
 }
