@@ -4,6 +4,7 @@
 #include "ems/ema_reference.h"
 #include "exec/variables.h"
 #include "files/data_files.h"
+#include "files/directory_commands.h"
 #include "functions/number_theory.h"
 #include "text/code.h"
 
@@ -30,6 +31,12 @@ constexpr FunctionTables makeFunctionTables() {
   c[tokc::kFile1Element] = &files::execFile1;
   c[tokc::kFile2Element] = &files::execFile2;
   c[tokc::kFile3Element] = &files::execFile3;
+  // The system.
+  c[tokc::kDir] = &files::execDirOperand;
+  c[tokc::kDate] = &files::execDateOperand;
+  c[tokc::kTime] = &files::execTimeOperand;
+  d[tokd::kGetenv] = &files::execGetenv;
+  d[tokd::kExist] = &files::execExist;
   return t;
 }
 

@@ -37,6 +37,15 @@ class Console {
   virtual int peekControlKey() = 0;
   /// Pushes buffered output to the host.
   virtual void flush() = 0;
+  /// Hands the terminal to a child process (`doscmd`): true when the child may read the keyboard
+  /// (a terminal backend leaves its screen mode), false in line mode, where the child's input is
+  /// the null device so that it cannot read the script.
+  virtual bool suspendForChild() {
+    flush();
+    return false;
+  }
+  /// Takes the terminal back after the child has ended.
+  virtual void resumeAfterChild() {}
   /// Screen columns and rows (the last row is the key-label bar).
   virtual int columns() const = 0;
   virtual int rows() const = 0;
