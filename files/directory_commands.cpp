@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <string>
 
-#include "exec/channels.h"
 #include "exec/dispatcher.h"
 #include "files/directory_search.h"
 #include "files/dos_files.h"
@@ -12,12 +11,13 @@
 #include "files/host_errors.h"
 #include "files/host_path.h"
 #include "files/name_argument.h"
+#include "machine/channels.h"
+#include "machine/machine.h"
 #include "numbers/calc_stack.h"
 #include "numbers/evaluator.h"
 #include "numbers/value.h"
 #include "platform/host_directory.h"
 #include "platform/printer.h"
-#include "shell/machine.h"
 #include "text/cache_states.h"
 #include "text/code.h"
 #include "text/program_store.h"

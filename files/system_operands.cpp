@@ -10,6 +10,7 @@
 #include "files/drive_table.h"
 #include "files/file_command.h"
 #include "files/name_argument.h"
+#include "machine/machine.h"
 #include "numbers/calc_stack.h"
 #include "numbers/evaluator.h"
 #include "numbers/value.h"
@@ -17,7 +18,6 @@
 #include "platform/console.h"
 #include "platform/host_files.h"
 #include "platform/shell_command.h"
-#include "shell/machine.h"
 #include "text/code.h"
 
 namespace kestra::files {
