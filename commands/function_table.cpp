@@ -6,6 +6,7 @@
 #include "exec/variables.h"
 #include "files/data_files.h"
 #include "functions/complex_parts.h"
+#include "files/directory_commands.h"
 #include "functions/number_theory.h"
 #include "text/code.h"
 
@@ -61,6 +62,12 @@ constexpr FunctionTables makeFunctionTables() {
   c[tokc::kFile1Element] = &files::execFile1;
   c[tokc::kFile2Element] = &files::execFile2;
   c[tokc::kFile3Element] = &files::execFile3;
+  // The system.
+  c[tokc::kDir] = &files::execDirOperand;
+  c[tokc::kDate] = &files::execDateOperand;
+  c[tokc::kTime] = &files::execTimeOperand;
+  d[tokd::kGetenv] = &files::execGetenv;
+  d[tokd::kExist] = &files::execExist;
   return t;
 }
 

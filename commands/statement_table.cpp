@@ -15,6 +15,7 @@
 #include "exec/screen_statements.h"
 #include "exec/simple_statements.h"
 #include "files/data_files.h"
+#include "files/directory_commands.h"
 #include "files/freeze_melt.h"
 #include "files/program_commands.h"
 #include "functions/number_theory.h"
@@ -125,6 +126,11 @@ constexpr StatementTables makeStatementTables() {
   c[tokc::kLoad] = files::execLoad;
   c[tokc::kAppend] = files::execAppend;
   c[tokc::kOpen] = goOn<files::execOpen>;
+  c[tokc::kDir] = files::execDir;
+  c[tokc::kLdir] = files::execLdir;
+  c[tokc::kKill] = goOn<files::execKill>;
+  c[tokc::kSet] = goOn<files::execSet>;
+  c[tokc::kFree] = files::execFree;
   c[tokc::kClose] = goOn<files::execClose>;
   c[tokc::kFile1Element] = goOn<files::execFile1Store>;
   c[tokc::kFile2Element] = goOn<files::execFile2Store>;
@@ -154,6 +160,8 @@ constexpr StatementTables makeStatementTables() {
   d[tokd::kPokew] = goOn<execPokew>;
   d[tokd::kPokes] = goOn<execPokes>;
   d[tokd::kPause] = goOn<execPause>;
+  d[tokd::kRename] = files::execRename;
+  d[tokd::kDoscmd] = goOn<files::execDoscmd>;
   d[tokd::kSchool] = goOn<execSchool>;
   return t;
 }

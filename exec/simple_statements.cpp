@@ -269,7 +269,7 @@ void execClr(Machine& m) {
     m.run.pc = static_cast<std::uint16_t>(m.run.pc + 2);
     const platform::LocalDateTime now = platform::localDateTime();
     std::uint8_t* reference = m.data(m.layout.elapsedTime);
-    reference[0] = dayOfWeek(now.year, now.month, now.day);
+    reference[0] = static_cast<std::uint8_t>(now.weekday);
     reference[1] = static_cast<std::uint8_t>(now.hour);
     reference[2] = static_cast<std::uint8_t>(now.minute);
     reference[3] = static_cast<std::uint8_t>(now.second);

@@ -48,7 +48,7 @@ LocalDateTime localDateTime() {
   const LocalNow now = localNow();
   const std::tm& t = now.local;
   return {t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec,
-          static_cast<int>(now.fraction * 100)};
+          static_cast<int>(now.fraction * 100), t.tm_wday};
 }
 
 }  // namespace kestra::platform

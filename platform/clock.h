@@ -14,6 +14,7 @@ void sleepMilliseconds(std::uint32_t milliseconds);
 
 struct LocalDateTime {
   int year, month, day, hour, minute, second, hundredths;
+  int weekday;  // 0 = Sunday
 };
 LocalDateTime localDateTime();
 

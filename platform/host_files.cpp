@@ -29,6 +29,12 @@ std::string executableDirectory() {
   return slash == std::string::npos ? std::string{} : path.substr(0, slash + 1);
 }
 
+std::vector<std::string> environmentEntries() {
+  std::vector<std::string> entries;
+  for (char** e = environ; *e != nullptr; ++e) entries.emplace_back(*e);
+  return entries;
+}
+
 std::optional<std::string> environment(const char* name) {
   const char* v = std::getenv(name);
   if (v == nullptr) return std::nullopt;

@@ -12,6 +12,8 @@ namespace kestra::platform {
 std::optional<std::vector<unsigned char>> readFileBounded(const std::string& path, std::size_t maxBytes);
 /// Directory of the running program, with a trailing '/'; empty when unknown.
 std::string executableDirectory();
+/// Every entry of the environment ("NAME=value"), in order.
+std::vector<std::string> environmentEntries();
 /// Value of an environment variable; nothing when unset.
 std::optional<std::string> environment(const char* name);
 

@@ -13,7 +13,8 @@
 # Optional files beside it: NAME.args (the command line, one argument per line), NAME.env (lines
 # VAR=value), NAME.status (the expected exit status, default 0; NAME.large.status for the large
 # programs), NAME.files/ (copied into the scratch directory first), NAME.after/ (files the session
-# must leave there, compared byte for byte).
+# must leave there, compared byte for byte), NAME.sed (a sed -E script applied to the output before
+# the comparison, for figures the host decides: free disk space, the clock).
 # The program runs in an empty scratch directory; ZQCONST7.DAT is found next to the program.
 set -u
 prog=$1
@@ -53,6 +54,9 @@ envs=()
 actual=$work/.actual
 (cd "$work" && env "${envs[@]}" timeout 60 "$prog" "${args[@]}" < "$input" > "$actual" 2> "$work/.stderr")
 status=$?
+if [ -f "$base.sed" ]; then
+  sed -E -f "$base.sed" "$actual" > "$actual.filtered" && mv "$actual.filtered" "$actual"
+fi
 sed -e "s/@WORD_LIMIT@/$word_limit/g" -e "s/@TEXT_BYTES@/$text_bytes/g" "$expected" > "$work/.expected"
 if ! diff -u "$work/.expected" "$actual"; then
   echo "transcript $input: output differs from $expected" >&2

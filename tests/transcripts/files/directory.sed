@@ -1,0 +1,1 @@
+s/^Free Disk area = [0-9]+ bytes$/Free Disk area = N bytes/
