@@ -5,8 +5,8 @@
 #include "exec/routines.h"
 #include "exec/variables.h"
 #include "files/data_files.h"
-#include "functions/complex_parts.h"
 #include "files/directory_commands.h"
+#include "functions/complex_parts.h"
 #include "functions/number_theory.h"
 #include "text/code.h"
 
