@@ -127,7 +127,7 @@ bool execCont(Machine& m) {
 }
 
 bool execEnd(Machine& m) {
-  endPrinterLine();
+  endPrinterLine(m);
   checkNoOpenFrames(m);
   m.files.closeDataFiles();
   discardContinuation(m);

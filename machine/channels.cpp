@@ -21,13 +21,47 @@ void putToDataFile(Machine& m, std::uint8_t c) {
   raise(t.error == platform::HostError::DiskFull ? Msg::DiskFull : Msg::DiskError);
 }
 
-void putPrinter(std::uint8_t c) {
-  if (!platform::printerPut(c)) raise(Msg::DiskError);
+constexpr std::uint8_t kTab = 9;
+constexpr std::uint8_t kLF = 10;
+constexpr std::uint8_t kCR = 13;
+constexpr std::uint8_t kTabStop = 8;
+
+void sendToPrinter(std::uint8_t c) {
+  if (!platform::printerSend(c)) raise(Msg::DiskError);
+}
+
+/// The printer writer: TAB expands to blanks up to the next column that is a multiple of 8, CR
+/// returns the column to 0 and closes the line, LF closes the line, anything else advances the
+/// column (8-bit).
+void putPrinter(Machine& m, std::uint8_t c) {
+  PrinterState& p = m.printer;
+  p.lineOpen = true;
+  switch (c) {
+    case kTab: {
+      const auto stop = static_cast<std::uint8_t>((p.column + kTabStop) & ~(kTabStop - 1));
+      while (p.column != stop) {
+        sendToPrinter(' ');
+        ++p.column;
+      }
+      return;
+    }
+    case kCR:
+      p.column = 0;
+      p.lineOpen = false;
+      break;
+    case kLF:
+      p.lineOpen = false;
+      break;
+    default:
+      ++p.column;
+      break;
+  }
+  sendToPrinter(c);
 }
 
 /// Every channel of the mask but the screen, which takes whole strings at once.
 void putOffScreen(Machine& m, std::uint8_t c) {
-  if (m.outputMask & kChannelPrinter) putPrinter(c);
+  if (m.outputMask & kChannelPrinter) putPrinter(m, c);
   if (m.outputMask & kChannelFile) putToDataFile(m, c);
 }
 
@@ -61,10 +95,10 @@ void putLineNumber(Machine& m, std::uint16_t number) {
   putString(m, buf);
 }
 
-void endPrinterLine() {
-  if (!platform::printerLineOpen()) return;
-  putPrinter('\r');
-  putPrinter('\n');
+void endPrinterLine(Machine& m) {
+  if (!m.printer.lineOpen) return;
+  putPrinter(m, kCR);
+  putPrinter(m, kLF);
 }
 
 void putDecimal(Machine& m, std::uint32_t number) {

@@ -27,7 +27,7 @@ void putSpace(Machine& m);
 /// A line number right-aligned in 5 columns.
 void putLineNumber(Machine& m, std::uint16_t number);
 /// Ends the printer's line with CR LF if one is open. Raises "Disk error" as putChar.
-void endPrinterLine();
+void endPrinterLine(Machine& m);
 /// A number in plain decimal, no blanks.
 void putDecimal(Machine& m, std::uint32_t number);
 

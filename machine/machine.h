@@ -9,6 +9,7 @@
 #include "machine/ems_state.h"
 #include "machine/file_state.h"
 #include "machine/memory_plan.h"
+#include "machine/printer_state.h"
 #include "machine/program_store_state.h"
 #include "machine/real_memory.h"
 #include "machine/run_state.h"
@@ -32,6 +33,7 @@ struct Machine {
   exec::VariableTable vars;
   exec::RunState run;
   ShellState shell;
+  PrinterState printer;
   EmsState ems;
   FileState files;
   std::uint8_t outputMask = 1;  // 1 screen, 2 printer, 4 and 8 redirect files, 16 numbered file

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 
+#include "machine/channels.h"
 #include "unit/text/store_fixture.h"
 
 namespace kestra::testing {
@@ -33,18 +34,18 @@ class PrinterTest : public StoreFixture {
 };
 
 TEST_F(PrinterTest, WriterExpandsTabsAndTracksTheColumn) {
-  for (char c : std::string("ab\tc")) EXPECT_TRUE(platform::printerPut(static_cast<std::uint8_t>(c)));
-  EXPECT_EQ(platform::printerColumn(), 9);
-  EXPECT_TRUE(platform::printerLineOpen());
-  EXPECT_TRUE(platform::printerPut('\t'));
-  EXPECT_EQ(platform::printerColumn(), 16);
-  EXPECT_TRUE(platform::printerPut('\r'));
-  EXPECT_EQ(platform::printerColumn(), 0);
-  EXPECT_FALSE(platform::printerLineOpen());
-  EXPECT_TRUE(platform::printerPut('x'));
-  EXPECT_TRUE(platform::printerPut('\n'));
-  EXPECT_EQ(platform::printerColumn(), 1);
-  EXPECT_FALSE(platform::printerLineOpen());
+  m.outputMask = exec::kChannelPrinter;
+  exec::putString(m, "ab\tc");
+  EXPECT_EQ(m.printer.column, 9);
+  EXPECT_TRUE(m.printer.lineOpen);
+  exec::putChar(m, '\t');
+  EXPECT_EQ(m.printer.column, 16);
+  exec::putChar(m, '\r');
+  EXPECT_EQ(m.printer.column, 0);
+  EXPECT_FALSE(m.printer.lineOpen);
+  exec::putString(m, "x\n");
+  EXPECT_EQ(m.printer.column, 1);
+  EXPECT_FALSE(m.printer.lineOpen);
   EXPECT_EQ(printed(), "ab      c       \rx\n");
 }
 
@@ -59,7 +60,9 @@ TEST_F(PrinterTest, LlistPrintsToScreenAndPrinterThenDropsThePrinter) {
 
 TEST_F(PrinterTest, AnUnwritableDeviceIsADiskError) {
   platform::resetPrinter("/nonexistent-directory/printer.txt");
-  EXPECT_FALSE(platform::printerPut('a'));
+  EXPECT_FALSE(platform::printerSend('a'));
+  m.outputMask = exec::kChannelPrinter;
+  EXPECT_EQ(errorOf([&] { exec::putChar(m, 'a'); }), Msg::DiskError);
 }
 
 }  // namespace
