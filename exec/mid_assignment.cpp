@@ -3,11 +3,11 @@
 #include <algorithm>
 
 #include "exec/variables.h"
+#include "machine/machine.h"
+#include "machine/messages.h"
 #include "numbers/calc_stack.h"
 #include "numbers/evaluator.h"
 #include "numbers/value.h"
-#include "machine/machine.h"
-#include "machine/messages.h"
 #include "text/code.h"
 
 namespace kestra::exec {

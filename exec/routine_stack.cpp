@@ -2,10 +2,10 @@
 
 #include <cstring>
 
-#include "numbers/value.h"
 #include "machine/machine.h"
 #include "machine/memory_plan.h"
 #include "machine/messages.h"
+#include "numbers/value.h"
 
 namespace kestra::exec {
 namespace {

@@ -10,11 +10,11 @@
 #include "exec/dispatcher.h"
 #include "exec/routine_stack.h"
 #include "exec/variables.h"
+#include "machine/machine.h"
+#include "machine/messages.h"
 #include "numbers/calc_stack.h"
 #include "numbers/evaluator.h"
 #include "numbers/value.h"
-#include "machine/machine.h"
-#include "machine/messages.h"
 #include "text/code.h"
 #include "text/label_table.h"
 

@@ -4,9 +4,9 @@
 #include <optional>
 #include <string_view>
 
-#include "machine/channels.h"
 #include "exec/dispatch_internal.h"
 #include "exec/run_control.h"
+#include "machine/channels.h"
 #include "numbers/calc_stack.h"
 #include "numbers/evaluator.h"
 #include "platform/key_codes.h"

@@ -3,11 +3,11 @@
 
 #include "functions/arguments.h"
 #include "functions/number_theory.h"
+#include "machine/machine.h"
+#include "machine/messages.h"
 #include "numbers/calc_stack.h"
 #include "numbers/magnitude.h"
 #include "numbers/word_span.h"
-#include "machine/machine.h"
-#include "machine/messages.h"
 
 namespace kestra::functions {
 namespace {

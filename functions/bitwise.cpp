@@ -5,10 +5,10 @@
 
 #include "functions/arguments.h"
 #include "functions/number_theory.h"
-#include "numbers/calc_stack.h"
-#include "numbers/word_span.h"
 #include "machine/machine.h"
 #include "machine/messages.h"
+#include "numbers/calc_stack.h"
+#include "numbers/word_span.h"
 
 namespace kestra::functions {
 namespace {

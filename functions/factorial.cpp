@@ -5,8 +5,8 @@
 #include "functions/arguments.h"
 #include "functions/number_theory.h"
 #include "functions/scratch_number.h"
-#include "numbers/calc_stack.h"
 #include "machine/machine.h"
+#include "numbers/calc_stack.h"
 
 namespace kestra::functions {
 namespace {

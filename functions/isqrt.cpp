@@ -2,9 +2,9 @@
 #include "functions/arguments.h"
 #include "functions/integer_part.h"
 #include "functions/number_theory.h"
+#include "machine/machine.h"
 #include "numbers/calc_stack.h"
 #include "numbers/magnitude_theory.h"
-#include "machine/machine.h"
 
 namespace kestra::functions {
 

@@ -6,9 +6,9 @@
 
 #include "functions/arguments.h"
 #include "functions/number_theory.h"
+#include "machine/machine.h"
 #include "numbers/calc_stack.h"
 #include "numbers/integer_ops.h"
-#include "machine/machine.h"
 
 namespace kestra::functions {
 namespace {

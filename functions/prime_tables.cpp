@@ -1,7 +1,7 @@
 #include "functions/prime_tables.h"
 
-#include "numbers/value.h"
 #include "machine/machine.h"
+#include "numbers/value.h"
 
 namespace kestra::functions {
 namespace {

@@ -6,9 +6,9 @@
 #include "functions/next_prime.h"
 #include "functions/number_theory.h"
 #include "functions/prime_tables.h"
+#include "machine/machine.h"
 #include "numbers/calc_stack.h"
 #include "numbers/integer_ops.h"
-#include "machine/machine.h"
 
 namespace kestra::functions {
 namespace {

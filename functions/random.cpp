@@ -2,11 +2,11 @@
 // generator, seed <- seed * 16807 mod (2^31 - 1), so a seeded run gives the same numbers on every
 // program.
 #include "functions/number_theory.h"
+#include "machine/machine.h"
+#include "machine/messages.h"
 #include "numbers/calc_stack.h"
 #include "numbers/evaluator.h"
 #include "platform/clock.h"
-#include "machine/machine.h"
-#include "machine/messages.h"
 #include "text/line_range.h"
 
 namespace kestra::functions {

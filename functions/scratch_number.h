@@ -6,10 +6,10 @@
 #include <array>
 #include <cstdint>
 
+#include "machine/messages.h"
 #include "numbers/magnitude.h"
 #include "numbers/value.h"
 #include "numbers/word_span.h"
-#include "machine/messages.h"
 
 namespace kestra::functions {
 
