@@ -10,7 +10,6 @@
 #include "numbers/calc_stack.h"
 #include "numbers/evaluator.h"
 #include "platform/key_codes.h"
-#include "platform/printer.h"
 
 namespace kestra::exec {
 
@@ -44,8 +43,8 @@ void locateFor(Machine& m, std::uint8_t mask) {
   if (take(m, tok::kComma)) y = optionalWord(m);
   if ((mask & kChannelPrinter) && x) {
     if (*x > kLastPrinterColumn) raise(Msg::IllegalParameter);
-    platform::printerPut('\r');
-    for (std::uint16_t i = 0; i < *x; ++i) platform::printerPut(' ');
+    putToPrinter(m, '\r');
+    for (std::uint16_t i = 0; i < *x; ++i) putToPrinter(m, ' ');
   }
   if (mask & kChannelScreen) {
     platform::Console& c = *m.console;

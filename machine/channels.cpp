@@ -30,10 +30,16 @@ void sendToPrinter(std::uint8_t c) {
   if (!platform::printerSend(c)) raise(Msg::DiskError);
 }
 
-/// The printer writer: TAB expands to blanks up to the next column that is a multiple of 8, CR
-/// returns the column to 0 and closes the line, LF closes the line, anything else advances the
-/// column (8-bit).
-void putPrinter(Machine& m, std::uint8_t c) {
+
+/// Every channel of the mask but the screen, which takes whole strings at once.
+void putOffScreen(Machine& m, std::uint8_t c) {
+  if (m.outputMask & kChannelPrinter) putToPrinter(m, c);
+  if (m.outputMask & kChannelFile) putToDataFile(m, c);
+}
+
+}  // namespace
+
+void putToPrinter(Machine& m, std::uint8_t c) {
   PrinterState& p = m.printer;
   p.lineOpen = true;
   switch (c) {
@@ -58,14 +64,6 @@ void putPrinter(Machine& m, std::uint8_t c) {
   }
   sendToPrinter(c);
 }
-
-/// Every channel of the mask but the screen, which takes whole strings at once.
-void putOffScreen(Machine& m, std::uint8_t c) {
-  if (m.outputMask & kChannelPrinter) putPrinter(m, c);
-  if (m.outputMask & kChannelFile) putToDataFile(m, c);
-}
-
-}  // namespace
 
 void putChar(Machine& m, std::uint8_t c) {
   if (m.outputMask & kChannelScreen) m.console->putChar(c);
@@ -97,8 +95,8 @@ void putLineNumber(Machine& m, std::uint16_t number) {
 
 void endPrinterLine(Machine& m) {
   if (!m.printer.lineOpen) return;
-  putPrinter(m, kCR);
-  putPrinter(m, kLF);
+  putToPrinter(m, kCR);
+  putToPrinter(m, kLF);
 }
 
 void putDecimal(Machine& m, std::uint32_t number) {

@@ -26,6 +26,11 @@ void newLineIfNeeded(Machine& m);
 void putSpace(Machine& m);
 /// A line number right-aligned in 5 columns.
 void putLineNumber(Machine& m, std::uint16_t number);
+/// Writes one character to the printer alone, whatever the mask, as the printer writer does: TAB
+/// expands to blanks up to the next column that is a multiple of 8, CR returns the column to 0 and
+/// closes the line, LF closes the line, anything else advances the column (8-bit). Raises
+/// "Disk error" when the printer cannot be opened or written.
+void putToPrinter(Machine& m, std::uint8_t c);
 /// Ends the printer's line with CR LF if one is open. Raises "Disk error" as putChar.
 void endPrinterLine(Machine& m);
 /// A number in plain decimal, no blanks.
