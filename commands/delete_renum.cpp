@@ -1,6 +1,7 @@
 // `delete` and `renum`.
 #include "commands/line_commands.h"
 #include "exec/run_reset.h"
+#include "files/open_files.h"
 #include "machine/machine.h"
 #include "machine/messages.h"
 #include "text/cache_states.h"
@@ -32,6 +33,7 @@ bool execDelete(Machine& m) {
   if (end == first.pos) raise(Msg::SyntaxError);
 
   exec::resetRunState(m);
+  files::closeAllFiles(m);
   m.run.trace = exec::TraceMode::Off;
   clearSlots(m);
   undoResolvedReferences(m);

@@ -7,6 +7,7 @@
 #include "exec/run_reset.h"
 #include "exec/simple_statements.h"
 #include "exec/variables.h"
+#include "files/open_files.h"
 #include "machine/machine.h"
 #include "machine/messages.h"
 #include "text/cache_states.h"
@@ -89,6 +90,7 @@ bool execNew(Machine& m) {
   }
   invalidateLabelTable(m);
   exec::resetRunState(m);
+  files::closeAllFiles(m);
   m.store.currentLine = 0;
   m.setDataWord(m.layout.textStart, 0);  // the old text stays behind it for `revive`
   m.store.textEnd = static_cast<std::uint16_t>(m.layout.textStart + 2);

@@ -6,6 +6,7 @@
 #include "commands/line_commands.h"
 #include "exec/run_reset.h"
 #include "exec/variables.h"
+#include "files/open_files.h"
 #include "machine/machine.h"
 #include "machine/messages.h"
 #include "text/cache_states.h"
@@ -94,6 +95,7 @@ bool execVchg(Machine& m) {
   m.run.trace = exec::TraceMode::Off;
   exec::resetVariables(m);
   exec::resetRunState(m);
+  files::closeAllFiles(m);
   m.run.exit = exec::ExitKind::Prompt;
   return false;
 }

@@ -37,7 +37,7 @@ bool lineCodeValid(std::span<const std::uint8_t> image, std::size_t from, std::s
   const std::span<const std::uint8_t> line = image.first(cr + 1);
   std::size_t i = from;
   try {
-    while (i < cr) {
+    while (line[i] != text::kCR) {  // the first CR token ends the line, as every walk reads it
       if (line[i] == tok::kResolvedLine || line[i] == tok::kResolvedLabel) return false;
       i = text::skipTokenWithin(line, i);
     }

@@ -85,6 +85,10 @@ LoadOutcome loadProgramFile(Machine& m, DosName name, std::string_view prefix, s
   if (t.bytes >= kTooLarge) return LoadOutcome::NoRoom;
   bytes.resize(t.bytes);
 
+  return placeProgramFile(m, bytes, start);
+}
+
+LoadOutcome placeProgramFile(Machine& m, std::vector<std::uint8_t>& bytes, std::uint16_t start) {
   const std::size_t room = m.layout.textStart + m.layout.textCapacity - start;
   if (!bytes.empty() && bytes.back() == kCodedFileMark) {
     if (!validCodedImage(bytes)) return LoadOutcome::Damaged;

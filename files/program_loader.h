@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "files/dos_name.h"
 #include "machine/messages.h"
@@ -30,6 +31,10 @@ enum class LoadOutcome : std::uint8_t {
 /// echoes a name chosen in the selector as a typed command would show it. Raises "Syntax error"
 /// for an extension other than ZQ.
 LoadOutcome loadProgramFile(Machine& m, DosName name, std::string_view prefix, std::uint16_t start);
+
+/// Places the program held in the bytes of a program file at `start` (the loader's last step):
+/// a coded image after its checks, or the lines of a text file. `bytes` may be changed.
+LoadOutcome placeProgramFile(Machine& m, std::vector<std::uint8_t>& bytes, std::uint16_t start);
 
 /// The message of a failed outcome ("Illegal program" for both bad kinds).
 Msg loadFailureMessage(LoadOutcome outcome);
