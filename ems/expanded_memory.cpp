@@ -95,6 +95,22 @@ void setDescriptor(Machine& m, unsigned k, const Descriptor& d) {
   m.mem.setWord(at + 2u * kBoundWord2, d.defined ? d.bound2 : kUndefinedMark);
 }
 
+DescriptorWords descriptorWords(const Machine& m, unsigned k) {
+  DescriptorWords words;
+  for (std::uint16_t i = 0; i < words.size(); ++i) words[i] = descriptorWord(m, k, i);
+  return words;
+}
+
+void setDescriptorWords(Machine& m, unsigned k, const DescriptorWords& words) {
+  for (std::uint16_t i = 0; i < words.size(); ++i) m.mem.setWord(descriptorAddress(m, k) + 2u * i, words[i]);
+}
+
+void lowerTop(Machine& m, std::uint32_t top) {
+  if (top >= m.ems.top) return;
+  m.ems.top = top;
+  ++m.ems.layoutChanges;
+}
+
 void defineArray(Machine& m, unsigned k, std::uint16_t b1, std::uint16_t b2) {
   EmsState& e = m.ems;
   if (descriptor(m, k).defined) raise(Msg::ArrayAlreadyDefined);

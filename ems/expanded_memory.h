@@ -3,6 +3,7 @@
 // address in the store's space and its two bounds; every element takes `elementSize` bytes and
 // holds one value (header and words).
 #pragma once
+#include <array>
 #include <cstdint>
 #include <string_view>
 
@@ -58,6 +59,13 @@ void setElementWords(Machine& m, std::uint16_t words);
 
 Descriptor descriptor(const Machine& m, unsigned k);
 void setDescriptor(Machine& m, unsigned k, const Descriptor& d);
+/// The four descriptor words of array k as they stand, to be put back later (local arrays).
+using DescriptorWords = std::array<std::uint16_t, 4>;
+DescriptorWords descriptorWords(const Machine& m, unsigned k);
+void setDescriptorWords(Machine& m, unsigned k, const DescriptorWords& words);
+/// Gives back the space above `top` when it lies below the current top (arrays made by a routine
+/// that returns); their pages stay with the handle.
+void lowerTop(Machine& m, std::uint32_t top);
 
 /// Defines array k with bounds b1 and b2 at the top. Raises Msg::ArrayAlreadyDefined,
 /// Msg::IllegalParameter for a bound of 65535, Msg::EmaAreaFull when the space or the pages are

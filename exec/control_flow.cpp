@@ -1,3 +1,4 @@
+#include "ems/expanded_memory.h"
 #include "exec/control_flow.h"
 
 #include <algorithm>
@@ -124,6 +125,7 @@ void execGosub(Machine& m) {
   f.routineStackMark = r.routineStackTop;
   f.resultMark = m.calc.top;
   f.arrayTop = m.vars.arrayTop;
+  f.emaTop = m.ems.top;
   go(m, target, lineStart);
 }
 
@@ -143,6 +145,7 @@ bool execReturn(Machine& m) {
   // Arrays made inside the routine disappear; the top never rises, nor falls into the variable area
   // (a re-allocation inside may have moved both).
   m.vars.arrayTop = std::max(m.vars.areaLimit, std::min(m.vars.arrayTop, f.arrayTop));
+  ems::lowerTop(m, f.emaTop);
   r.pc = f.returnPos;
   --r.routineDepth;
   if (!f.valueCall) return true;

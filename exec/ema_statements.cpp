@@ -4,6 +4,7 @@
 
 #include "ems/ema_reference.h"
 #include "ems/expanded_memory.h"
+#include "exec/routine_stack.h"
 #include "exec/run_control.h"
 #include "exec/variables.h"
 #include "machine/channels.h"
@@ -92,6 +93,14 @@ void execEmaword(Machine& m) {
 void dimensionEma(Machine& m) {
   prepareOrEnd(m);
   const ems::EmaIndices bounds = readTarget(m);
+  ems::defineArray(m, bounds.k, bounds.i, bounds.j);
+}
+
+void dimensionLocalEma(Machine& m) {
+  prepareOrEnd(m);
+  const ems::EmaIndices bounds = readTarget(m);
+  saveEmaDescriptor(m, bounds.k);
+  ems::setDescriptor(m, bounds.k, ems::Descriptor{});
   ems::defineArray(m, bounds.k, bounds.i, bounds.j);
 }
 

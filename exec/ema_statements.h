@@ -20,6 +20,9 @@ void execEmaword(Machine& m);
 /// `dim ema(`[k`;`] b1[`,` b2]`)`: prepares expanded memory and
 /// defines array k. Errors as ems::defineArray and ems::readIndices.
 void dimensionEma(Machine& m);
+/// `dim ema(` in a routine header: as dimensionEma, after saving the descriptor of the array it
+/// defines on the routine stack and marking that array undefined; `return` puts it back.
+void dimensionLocalEma(Machine& m);
 /// `ema(...) = e` and `ema(...) op= e`. Msg::SyntaxError when no `=` follows; errors of the
 /// element and Msg::Overflow.
 void execEmaAssign(Machine& m);

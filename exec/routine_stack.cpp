@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "ems/expanded_memory.h"
 #include "machine/machine.h"
 #include "machine/memory_plan.h"
 #include "machine/messages.h"
@@ -80,6 +81,15 @@ void undoRecord(Machine& m, std::uint16_t tag, bool restore) {
       m.setDataWord(field, popWord(m));
       return;
     }
+    case kTagEmaDescriptor: {
+      // Put back even after an error: the array made in its place lies above the top kept then.
+      const std::uint16_t k = popWord(m);
+      ems::DescriptorWords words;
+      for (std::size_t i = words.size(); i-- > 0;) words[i] = popWord(m);
+      if (k >= ems::kArrays) raise(Msg::StackMismatch);
+      ems::setDescriptorWords(m, k, words);
+      return;
+    }
     case kTagLabel: {
       const std::uint16_t index = popWord(m);
       const std::uint16_t target = popWord(m);
@@ -133,6 +143,12 @@ void saveField(Machine& m, std::uint16_t field) {
   pushControl(m, m.dataWord(field));
   pushControl(m, field);
   pushControl(m, kTagField);
+}
+
+void saveEmaDescriptor(Machine& m, unsigned k) {
+  for (std::uint16_t w : ems::descriptorWords(m, k)) pushControl(m, w);
+  pushControl(m, static_cast<std::uint16_t>(k));
+  pushControl(m, kTagEmaDescriptor);
 }
 
 void restoreCall(Machine& m) {

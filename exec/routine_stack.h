@@ -7,6 +7,7 @@
 //   kTagAddress (0x27)      argument's value field, parameter's old field contents, parameter's field
 //   kTagField (0x26)        old contents of a value field, the field's address
 //   kTagLabel (0x29)        old target of a label entry, the entry's index
+//   kTagEmaDescriptor (0x28) four words of an expanded-memory array descriptor, the array number
 #pragma once
 #include <cstdint>
 
@@ -22,6 +23,7 @@ constexpr std::uint16_t kTagFrame = 0;
 constexpr std::uint16_t kTagAddress = 0x27;
 constexpr std::uint16_t kTagField = 0x26;
 constexpr std::uint16_t kTagLabel = 0x29;
+constexpr std::uint16_t kTagEmaDescriptor = 0x28;
 /// Tag of a saved parameter or local: its reference code in the high byte.
 constexpr std::uint16_t kindTag(std::uint8_t code) { return static_cast<std::uint16_t>(code << 8); }
 
@@ -36,6 +38,9 @@ std::uint16_t popControl(Machine& m);
 void saveVariable(Machine& m, const VarRef& ref);
 /// Saves a value field (kTagField record).
 void saveField(Machine& m, std::uint16_t field);
+
+/// Saves the descriptor of expanded-memory array k (a local `dim ema(`). Raises Msg::StackFull.
+void saveEmaDescriptor(Machine& m, unsigned k);
 
 /// Undoes the records down to the start of the newest call (the tag-0 marker, which is popped).
 /// Raises Msg::StackMismatch, Msg::NoDataInStack.

@@ -3,11 +3,13 @@
 #include <array>
 #include <cstring>
 
+#include "ems/ema_reference.h"
 #include "exec/arrays.h"
 #include "exec/assignment.h"
 #include "exec/control_flow.h"
 #include "exec/dispatch_internal.h"
 #include "exec/dispatcher.h"
+#include "exec/ema_statements.h"
 #include "exec/routine_stack.h"
 #include "exec/variables.h"
 #include "machine/machine.h"
@@ -263,6 +265,10 @@ void declareLocals(Machine& m) {
 void dimensionLocals(Machine& m) {
   std::uint16_t& pc = m.run.pc;
   do {
+    if (ems::atEmaToken(m)) {
+      dimensionLocalEma(m);
+      continue;
+    }
     const std::uint8_t code = codeByte(m, pc);
     if (!isReferenceCode(code) || !isArrayCode(code)) raise(Msg::SyntaxError);
     const std::uint16_t field = fieldOf(m, pc);
@@ -323,6 +329,7 @@ void callRoutine(Machine& m, std::uint16_t target, bool lineStart, bool valueCal
   f.argumentBase = base;
   f.resultMark = valueCall ? static_cast<std::uint16_t>(base - m.config.slotBytes()) : base;
   f.arrayTop = m.vars.arrayTop;
+  f.emaTop = m.ems.top;
   f.valueCall = valueCall;
   f.withParameters = true;
   // From here on errors name the routine's line.

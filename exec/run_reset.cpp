@@ -1,3 +1,4 @@
+#include "ems/expanded_memory.h"
 #include "exec/run_reset.h"
 
 #include <algorithm>
@@ -15,6 +16,7 @@ void resetRunStateKeepHandler(Machine& m) {
   if (r.routineDepth != 0) {
     // Arrays made by the calls (copies, local arrays) go; names shared by address part again.
     m.vars.arrayTop = std::max(m.vars.areaLimit, std::min(m.vars.arrayTop, r.routines[0].arrayTop));
+    ems::lowerTop(m, r.routines[0].emaTop);
   }
   abandonCalls(m);
   numbers::resetCalcStack(m);
