@@ -309,6 +309,16 @@ TEST_P(NumberTheoryTest, NxtprmAgreesWithGmpUpTo2To32) {
   }
 }
 
+TEST_P(NumberTheoryTest, NxtprmSearchAgreesWithTheWindowSieve) {
+  if (GetParam().wordLimit != 542 || GetParam().digitBits != 32) GTEST_SKIP() << "the same on every build";
+  const functions::PrimeTables primes(m);
+  for (int i = 0; i < 1000; ++i) {
+    std::uint32_t x = static_cast<std::uint32_t>(random_()) % 0xFFFFFFFEu;
+    if (i % 4 == 0) x = 262144 + static_cast<std::uint32_t>(random_() % 1000);  // where the search takes over
+    ASSERT_EQ(functions::sieveNextPrime(primes, x), functions::nextPrime(primes, x)) << "nxtprm " << x;
+  }
+}
+
 TEST_P(NumberTheoryTest, PrmdivEulAndMoebAgreeWithTrialDivision) {
   for (int i = 0; i < 60; ++i) {
     const std::uint64_t n = 1 + random_() % (i < 30 ? 100000 : 0xFFFFFFFFull);
