@@ -38,20 +38,7 @@ void prepareOrEnd(Machine& m) {
   endAtPrompt(m);
 }
 
-/// Reads the element reference at the `ema(` token.
-ems::EmaIndices readTarget(Machine& m) {
-  if (!ems::atEmaToken(m)) raise(Msg::SyntaxError);
-  m.run.pc = static_cast<std::uint16_t>(m.run.pc + 2);
-  return ems::readIndices(m);
-}
-
 std::uint8_t* elementOf(Machine& m, const ems::EmaIndices& at) { return ems::element(m, at.k, at.i, at.j); }
-
-/// Stores the top value into the element and drops it.
-void storeTop(Machine& m, const ems::EmaIndices& at) {
-  ems::storeElement(m, elementOf(m, at), m.calc.top);
-  numbers::drop(m);
-}
 
 /// `emaword` argument: the words an element is to hold, and whether the capacity is shown.
 struct ElementWords {
@@ -77,6 +64,17 @@ ElementWords readElementWords(Machine& m) {
 
 }  // namespace
 
+ems::EmaIndices readEmaTarget(Machine& m) {
+  if (!ems::atEmaToken(m)) raise(Msg::SyntaxError);
+  m.run.pc = static_cast<std::uint16_t>(m.run.pc + 2);
+  return ems::readIndices(m);
+}
+
+void storeIntoEma(Machine& m, const ems::EmaIndices& at) {
+  ems::storeElement(m, elementOf(m, at), m.calc.top);
+  numbers::drop(m);
+}
+
 void execUseema(Machine& m) { prepareOrEnd(m); }
 
 void execEmaword(Machine& m) {
@@ -92,13 +90,13 @@ void execEmaword(Machine& m) {
 
 void dimensionEma(Machine& m) {
   prepareOrEnd(m);
-  const ems::EmaIndices bounds = readTarget(m);
+  const ems::EmaIndices bounds = readEmaTarget(m);
   ems::defineArray(m, bounds.k, bounds.i, bounds.j);
 }
 
 void dimensionLocalEma(Machine& m) {
   prepareOrEnd(m);
-  const ems::EmaIndices bounds = readTarget(m);
+  const ems::EmaIndices bounds = readEmaTarget(m);
   saveEmaDescriptor(m, bounds.k);
   ems::setDescriptor(m, bounds.k, ems::Descriptor{});
   ems::defineArray(m, bounds.k, bounds.i, bounds.j);
@@ -118,34 +116,34 @@ void execEmaAssign(Machine& m) {
     numbers::evaluate(m);
     numbers::applyBinary(m, op);
   }
-  storeTop(m, at);
+  storeIntoEma(m, at);
 }
 
 void stepEmaElement(Machine& m, bool up) {
-  const ems::EmaIndices at = readTarget(m);
+  const ems::EmaIndices at = readEmaTarget(m);
   const std::uint8_t* element = elementOf(m, at);
   if (numbers::ConstValueRef(element).type() != numbers::Type::Integer) raise(Msg::IllegalParameter);
   ems::pushElement(m, element);
   numbers::pushWord(m, 1);
   numbers::applyBinary(m, up ? tok::kPlus : tok::kMinus);
-  storeTop(m, at);
+  storeIntoEma(m, at);
 }
 
-void clearEmaElement(Machine& m) { numbers::storeWord(elementOf(m, readTarget(m)), numbers::kZeroHeader); }
+void clearEmaElement(Machine& m) { numbers::storeWord(elementOf(m, readEmaTarget(m)), numbers::kZeroHeader); }
 
 void negateEmaElement(Machine& m) {
-  const ems::EmaIndices at = readTarget(m);
+  const ems::EmaIndices at = readEmaTarget(m);
   ems::pushElement(m, elementOf(m, at));
   numbers::negateTop(m);
-  storeTop(m, at);
+  storeIntoEma(m, at);
 }
 
 void swapEmaElements(Machine& m) {
-  const ems::EmaIndices a = readTarget(m);
+  const ems::EmaIndices a = readEmaTarget(m);
   if (codeAt(m) != tok::kComma) raise(Msg::SyntaxError);
   ++m.run.pc;
   if (!ems::atEmaToken(m)) raise(isReferenceCode(codeAt(m)) ? Msg::TypeMismatch : Msg::IllegalParameter);
-  const ems::EmaIndices b = readTarget(m);
+  const ems::EmaIndices b = readEmaTarget(m);
   std::uint8_t* pa = elementOf(m, a);
   std::uint8_t* pb = elementOf(m, b);
   const std::size_t bytes =

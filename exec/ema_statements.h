@@ -4,6 +4,8 @@
 // m.run.pc at the `ema(` token.
 #pragma once
 
+#include "ems/ema_reference.h"
+
 namespace kestra {
 struct Machine;
 }
@@ -26,6 +28,12 @@ void dimensionLocalEma(Machine& m);
 /// `ema(...) = e` and `ema(...) op= e`. Msg::SyntaxError when no `=` follows; errors of the
 /// element and Msg::Overflow.
 void execEmaAssign(Machine& m);
+
+/// An element as the target of a statement that stores a value it reads (`input #`): reads the
+/// reference at the `ema(` token; storeIntoEma then stores the top value there (Msg::Overflow past
+/// the element capacity) and drops it.
+ems::EmaIndices readEmaTarget(Machine& m);
+void storeIntoEma(Machine& m, const ems::EmaIndices& at);
 
 /// `inc` and `dec` of an element: integers only (Msg::IllegalParameter), Msg::Overflow past the
 /// element capacity.

@@ -3,7 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "ems/ema_reference.h"
 #include "exec/assignment.h"
+#include "exec/ema_statements.h"
 #include "exec/print_statement.h"
 #include "exec/variables.h"
 #include "files/data_file_io.h"
@@ -127,16 +129,25 @@ void execInputStatement(Machine& m) {
   if (peek(m) != kHash) raise(Msg::SyntaxError);  // keyboard input belongs to the input statement
   DataFile& f = inputFile(m, fileNumberLiteral(m));
   expectToken(m, tok::kComma);
-  do {
-    const std::uint8_t t = peek(m);
-    if (t < tok::kShortVar || t > tok::kFullArray) raise(Msg::SyntaxError);
-    const exec::VarRef target = exec::variableAddress(m);
+  const auto readItem = [&] {
     if (f.lookAhead == DataFile::kNoMoreData) raise(Msg::NoData);
     if (f.valueFile) {
       readValueItem(m, f);
     } else {
       readTextItem(m, f);
     }
+  };
+  do {
+    if (ems::atEmaToken(m)) {
+      const ems::EmaIndices at = exec::readEmaTarget(m);
+      readItem();
+      exec::storeIntoEma(m, at);
+      continue;
+    }
+    const std::uint8_t t = peek(m);
+    if (t < tok::kShortVar || t > tok::kFullArray) raise(Msg::SyntaxError);
+    const exec::VarRef target = exec::variableAddress(m);
+    readItem();
     exec::storeValue(m, target, m.calc.top);
     numbers::drop(m);
   } while (takeSeparator(m));
