@@ -29,7 +29,7 @@ bool execAuto(Machine& m) {
   m.store.autoColumn = kAutoStartColumn;
   m.shell.autoMode = true;
   m.run.trace = exec::TraceMode::Off;
-  m.run.exit = exec::ExitKind::NoPrompt;
+  m.run.exit = exec::ExitKind::Prompt;  // "OK " ends the line, then the first number is offered
   return false;
 }
 

@@ -80,6 +80,7 @@ void expectComma(Machine& m, Msg missing) {
 
 bool stopAt(Machine& m, std::uint16_t pc) {
   platform::breakRequested.store(false, std::memory_order_relaxed);
+  m.console->flushKeys();
   m.run.pc = pc;
   releaseLeftEvals(m);
   recordContinuation(m, pc);

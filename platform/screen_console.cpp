@@ -57,11 +57,20 @@ void ScreenConsole::changeScreen(Change change) {
 }
 
 void ScreenConsole::putChar(std::uint8_t c) {
+  pauseIfAsked();
   changeScreen([&](ScreenModel& m) { m.write(c); });
 }
 
 void ScreenConsole::putText(std::string_view text) {
+  pauseIfAsked();
   changeScreen([&](ScreenModel& m) { m.writeText(text); });
+}
+
+void ScreenConsole::pauseIfAsked() {
+  if (!terminal_->takeKey(key::kCtrlS)) return;
+  // Any key ends the pause; Ctrl-C ends it with the break request raised.
+  terminal_->screenChanged();
+  typedKey(true);
 }
 
 void ScreenConsole::flush() { terminal_->screenChanged(); }

@@ -52,6 +52,8 @@ class ScreenConsole final : public Console {
   /// the extended keys turned into control codes; kEndOfInput when the terminal is gone.
   int nextEditorKey();
   int typedKey(bool wait);
+  /// The pause key: a Ctrl-S typed while output goes on holds it until the next key.
+  void pauseIfAsked();
   void setCursorShape(CursorShape shape);
   void resizeToTerminal();
 

@@ -122,6 +122,11 @@ tm send-keys -t t C-c
 expect_shows '^Break in 10$'
 type_line 'print i>0'
 expect_shows '^ 1 ?$'
+type_line '10 i=i+1 : print i; : goto 10'
+type_line 'cls : run'
+expect_shows '[0-9]+  [0-9]+  [0-9]+'
+tm send-keys -t t C-c  # during output
+expect_shows '^Break in 10$'
 
 # ---- cls and locate, console and color ----
 open_terminal screen_statements
@@ -137,6 +142,10 @@ expect_shows '^blue$'
 type_line 'console'
 type_line 'key 1,"hello there"'
 expect_row 24 '   hello  dir "* auto   list     run    save " xref   append   edit   cont'
+
+# ---- Shift-JIS cells shown as UTF-8, typed UTF-8 stored as Shift-JIS ----
+type_line 'print "日本語カナ";"ｶﾅ"'
+expect_shows '^日本語カナｶﾅ$'
 
 # ---- A resize re-lays the screen and keeps its top-left ----
 open_terminal resize

@@ -186,6 +186,13 @@ TEST_F(ScreenConsoleTest, PauseCheckTakesOnlyCtrlS) {
   EXPECT_EQ(console.readKey(false), 'a');
 }
 
+TEST_F(ScreenConsoleTest, PauseKeyHoldsOutputUntilTheNextKey) {
+  type("\x13q");
+  console.putText("after");
+  EXPECT_TRUE(keys.empty());
+  EXPECT_EQ(row(0), "after");
+}
+
 TEST_F(ScreenConsoleTest, HelpKeyHandsOverTheWindowTextAndCursor) {
   std::string seen;
   std::size_t cursor = 0;
