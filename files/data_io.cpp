@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "exec/assignment.h"
+#include "exec/input_statements.h"
 #include "exec/print_statement.h"
 #include "exec/variables.h"
 #include "files/data_file_io.h"
@@ -119,12 +120,12 @@ void execPrintStatement(Machine& m) {
   const std::uint8_t mask = m.outputMask;
   m.outputMask = exec::kChannelFile;
   m.files.printTarget = static_cast<std::uint8_t>(n);
-  exec::execPrint(m);
+  exec::execPrintList(m, exec::kChannelFile);
   m.outputMask = mask;
 }
 
 void execInputStatement(Machine& m) {
-  if (peek(m) != kHash) raise(Msg::SyntaxError);  // keyboard input belongs to the input statement
+  if (peek(m) != kHash) return exec::execInput(m);
   DataFile& f = inputFile(m, fileNumberLiteral(m));
   expectToken(m, tok::kComma);
   do {
@@ -143,7 +144,7 @@ void execInputStatement(Machine& m) {
 }
 
 void execRestoreStatement(Machine& m) {
-  if (peek(m) != kHash) raise(Msg::SyntaxError);  // `restore` of `data` belongs to read
+  if (peek(m) != kHash) return exec::execRestoreData(m);
   DataFile& f = inputFile(m, fileNumberLiteral(m));
   const std::uint32_t start = f.valueFile ? kDataHeaderBytes : 0;
   if (f.host.seek(start) != platform::HostError::None) raise(Msg::DiskError);
