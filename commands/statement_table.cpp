@@ -8,6 +8,7 @@
 #include "exec/control_flow.h"
 #include "exec/ema_statements.h"
 #include "exec/eval_statement.h"
+#include "exec/input_statements.h"
 #include "exec/on_error.h"
 #include "exec/print_statement.h"
 #include "exec/routines.h"
@@ -81,6 +82,8 @@ constexpr StatementTables makeStatementTables() {
   a[tok::kNop] = execNothing;  // the break poll is the dispatcher's, once per token
   a[tok::kRem] = execRem;
   a[tok::kData] = execData;
+  a[tok::kRead] = goOn<execRead>;
+  a[tok::kStrinput] = goOn<execStrinput>;
   a[tok::kEnd] = execEnd;
   for (int code = tok::kShortVar; code <= tok::kFullArray; ++code) a[code] = goOn<execAssign>;
   a[tok::kWord] = goOn<execWord>;
@@ -94,6 +97,7 @@ constexpr StatementTables makeStatementTables() {
   a[tok::kEval] = goOn<execEval>;
   a[tok::kEvalEnd] = execEvalEnd;
   a[tok::kPrint] = goOn<files::execPrintStatement>;
+  a[tok::kLprint] = goOn<execLprint>;
   a[tok::kInput] = goOn<files::execInputStatement>;
   a[tok::kRestore] = goOn<files::execRestoreStatement>;
   a[tok::kDim] = goOn<execDim>;

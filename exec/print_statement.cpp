@@ -1,5 +1,9 @@
 #include "exec/print_statement.h"
 
+#include <algorithm>
+#include <optional>
+
+#include "exec/using_format.h"
 #include "machine/channels.h"
 #include "machine/machine.h"
 #include "machine/messages.h"
@@ -11,7 +15,9 @@ namespace kestra::exec {
 namespace {
 
 namespace tok = text::tok;
+namespace tokc = text::tokc;
 constexpr std::uint8_t kTab = 9;
+constexpr std::uint8_t kCloseParen = ')';
 constexpr std::uint8_t kAfterReferences = tok::kFullArray + 1;
 using numbers::kFirstConstantToken;
 constexpr std::uint8_t kHash = '#';
@@ -24,18 +30,125 @@ constexpr bool beginsExpression(std::uint8_t t) {
 }
 std::uint8_t peek(Machine& m) { return *m.data(m.run.pc); }
 
+/// `using(` i `,` f `)` `,`: the format for the numbers that follow in this list.
+void readUsing(Machine& m) {
+  numbers::NumberSettings& s = m.settings;
+  auto number = [&](std::uint8_t end) -> std::uint16_t {
+    if (peek(m) == end) return kUsingOmitted;
+    const numbers::StatementNumber n = numbers::evaluateStatementNumber(m);
+    if (!n.ok) raise(Msg::IllegalParameter);
+    return n.value;
+  };
+  const std::uint16_t width = number(tok::kComma);
+  std::uint16_t fraction = kUsingOmitted;
+  if (peek(m) == tok::kComma) {
+    ++m.run.pc;
+    fraction = number(kCloseParen);
+  }
+  if (peek(m) != kCloseParen) raise(Msg::SyntaxError);
+  ++m.run.pc;
+  const std::uint32_t digits = fraction == kUsingOmitted ? 0 : fraction;
+  if ((width != kUsingOmitted && width > kMaxUsingDigits) || digits > kMaxUsingDigits ||
+      (width != kUsingOmitted && width + digits > kMaxUsingDigits)) {
+    raise(Msg::IllegalParameter);
+  }
+  if (peek(m) != tok::kComma) raise(Msg::SyntaxError);
+  ++m.run.pc;
+  s.usingActive = true;
+  // A width of 0 or 1 leaves no room for the sign and a digit: it counts as 2.
+  s.usingWidth = width == kUsingOmitted ? width : std::max<std::uint16_t>(width, 2);
+  s.usingFraction = fraction;
+}
+
+/// `n` blanks (or CR and `n` blanks) to the channels of `mask` alone.
+void blanksTo(Machine& m, std::uint8_t mask, std::size_t n, bool carriageReturn) {
+  const std::uint8_t saved = m.outputMask;
+  m.outputMask = mask;
+  if (carriageReturn) putChar(m, '\r');
+  for (std::size_t i = 0; i < n; ++i) putSpace(m);
+  m.outputMask = saved;
+}
+
+/// `tab(` n `)`: to column n of the screen cursor; each destination moves its own way.
+void doTab(Machine& m) {
+  const std::optional<std::uint16_t> arg = numbers::evaluateSignedWordToParen(m);
+  numbers::drop(m);
+  if (!arg) raise(Msg::IllegalParameter);
+  const bool negative = (*arg & numbers::kSignBit) != 0;
+  const std::uint16_t n = *arg & static_cast<std::uint16_t>(~numbers::kSignBit);
+  m.settings.usingWidth = n;
+  if (n >= m.console->columns()) raise(Msg::IllegalParameter);
+  const int d = int{n} - m.console->column();
+  const std::uint8_t mask = m.outputMask;
+  const bool printer = (mask & kChannelPrinter) != 0;
+  if (d < 0) {
+    if (printer) blanksTo(m, kChannelPrinter, n, true);
+    return;
+  }
+  if (d == 0) return;
+  // A negative argument moves the screen cursor without writing; the line console has no
+  // cursor to move, so the screen then gets nothing.
+  std::uint8_t blanks = mask & static_cast<std::uint8_t>(~kChannelPrinter);
+  if (negative) blanks &= static_cast<std::uint8_t>(~kChannelScreen);
+  blanksTo(m, blanks, static_cast<std::size_t>(d), false);
+  if (!printer) return;
+  if (mask & kChannelScreen) {
+    blanksTo(m, kChannelPrinter, static_cast<std::size_t>(d), false);
+  } else {
+    blanksTo(m, kChannelPrinter, n, true);
+  }
+}
+
+bool isTableCItem(Machine& m, std::uint8_t token) {
+  return peek(m) == tok::kTableC && m.data(m.run.pc)[1] == token;
+}
+
 }  // namespace
 
 void execPrint(Machine& m) {
   const std::uint8_t first = peek(m);
   if (first == kHash || first == tok::kEq) raise(Msg::SyntaxError);
+  execPrintList(m, kChannelScreen);
+}
+
+void execLprint(Machine& m) {
+  if (peek(m) == tok::kEq) raise(Msg::SyntaxError);
+  execPrintList(m, kChannelPrinter);
+}
+
+void execPrintList(Machine& m, std::uint8_t mask) {
+  numbers::NumberSettings& s = m.settings;
+  struct Saved {
+    Machine& m;
+    std::uint8_t mask;
+    bool usingActive;
+    std::uint16_t width, fraction;
+    ~Saved() {
+      m.outputMask = mask;
+      m.settings.usingActive = usingActive;
+      m.settings.usingWidth = width;
+      m.settings.usingFraction = fraction;
+    }
+  } saved{m, m.outputMask, s.usingActive, s.usingWidth, s.usingFraction};
+  m.outputMask = mask;
+  s.usingActive = false;
   bool newLinePending = true;
   for (;;) {
+    if (isTableCItem(m, tokc::kUsing)) {
+      m.run.pc = static_cast<std::uint16_t>(m.run.pc + 2);
+      readUsing(m);
+      continue;
+    }
     const std::uint8_t t = peek(m);
-    if (t == text::kCR || t == tok::kColon || !beginsExpression(t)) break;
-    numbers::evaluate(m);
-    printValue(m);
-    numbers::drop(m);
+    if (isTableCItem(m, tokc::kTab)) {
+      m.run.pc = static_cast<std::uint16_t>(m.run.pc + 2);
+      doTab(m);
+    } else {
+      if (t == text::kCR || t == tok::kColon || !beginsExpression(t)) break;
+      numbers::evaluate(m);
+      printValue(m);
+      numbers::drop(m);
+    }
     newLinePending = true;
     const std::uint8_t separator = peek(m);
     if (separator == tok::kSemicolon) {

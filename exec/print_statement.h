@@ -12,6 +12,12 @@ namespace kestra::exec {
 /// through the channel layer and leaves pc on the token that ended it (CR, `:`, or a token that
 /// cannot begin an item, such as `else`).
 void execPrint(Machine& m);
+/// Handler of `lprint` (and `l?`): the print list on the printer.
+void execLprint(Machine& m);
+/// The print list at m.run.pc written to the channels of `mask`: items (expressions, `using(`,
+/// `tab(`) separated by `;` or `,`; the output mask, the using format and the newline state are
+/// restored afterwards. Raises "Illegal parameter" for bad `using(` or `tab(` numbers.
+void execPrintList(Machine& m, std::uint8_t mask);
 
 /// Writes the top calculation-stack value in the print format, without popping it.
 void printValue(Machine& m);

@@ -3,6 +3,7 @@
 
 #include <array>
 
+#include "exec/using_format.h"
 #include "machine/channels.h"
 #include "machine/machine.h"
 #include "machine/messages.h"
@@ -26,12 +27,13 @@ constexpr std::size_t kMaxCoefficients = 1024;
 void putNumber(Machine& m, ConstValueRef v, std::uint8_t positiveSign) {
   const numbers::DecimalText text = numbers::numberToDecimal(m, v);
   const std::uint8_t sign = v.negative() ? '-' : positiveSign;
+  if (m.settings.usingActive) return putUsingNumber(m, sign, text.view());
   if (sign != 0) putChar(m, sign);
   putString(m, text.view());
 }
 
 void putTrailing(Machine& m) {
-  if (m.settings.trailing != 0) putChar(m, m.settings.trailing);
+  if (m.settings.trailing != 0 && !m.settings.usingActive) putChar(m, m.settings.trailing);
 }
 
 /// 1 or -1 as an integer.

@@ -25,6 +25,7 @@ void resetRunStateKeepHandler(Machine& m) {
   r.routineDepth = 0;
   r.evalDepth = 0;
   r.dataPointer = 0;
+  r.insideData = false;
 }
 
 void resetRunState(Machine& m) {

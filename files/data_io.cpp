@@ -6,6 +6,7 @@
 #include "ems/ema_reference.h"
 #include "exec/assignment.h"
 #include "exec/ema_statements.h"
+#include "exec/input_statements.h"
 #include "exec/print_statement.h"
 #include "exec/variables.h"
 #include "files/data_file_io.h"
@@ -121,12 +122,12 @@ void execPrintStatement(Machine& m) {
   const std::uint8_t mask = m.outputMask;
   m.outputMask = exec::kChannelFile;
   m.files.printTarget = static_cast<std::uint8_t>(n);
-  exec::execPrint(m);
+  exec::execPrintList(m, exec::kChannelFile);
   m.outputMask = mask;
 }
 
 void execInputStatement(Machine& m) {
-  if (peek(m) != kHash) raise(Msg::SyntaxError);  // keyboard input belongs to the input statement
+  if (peek(m) != kHash) return exec::execInput(m);
   DataFile& f = inputFile(m, fileNumberLiteral(m));
   expectToken(m, tok::kComma);
   const auto readItem = [&] {
@@ -154,7 +155,7 @@ void execInputStatement(Machine& m) {
 }
 
 void execRestoreStatement(Machine& m) {
-  if (peek(m) != kHash) raise(Msg::SyntaxError);  // `restore` of `data` belongs to read
+  if (peek(m) != kHash) return exec::execRestoreData(m);
   DataFile& f = inputFile(m, fileNumberLiteral(m));
   const std::uint32_t start = f.valueFile ? kDataHeaderBytes : 0;
   if (f.host.seek(start) != platform::HostError::None) raise(Msg::DiskError);

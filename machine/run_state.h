@@ -79,6 +79,7 @@ struct RunState {
   std::uint16_t errorHandler = 0;  // 0: none, else the position where a program resumes after an error
   std::uint16_t errorLine = 0;     // current error line: named by the last error, `stop` or trace
   std::uint16_t dataPointer = 0;   // where `read` takes its next item; 0: the start of the program
+  bool insideData = false;         // the data pointer stands behind an item of a `data` statement
   std::uint16_t defseg = 0xFF00;   // segment of `poke`, `pokew`, `pokes` and `peek(`
 
   // Bookkeeping of the dispatcher.

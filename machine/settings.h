@@ -26,6 +26,10 @@ struct NumberSettings {
   std::uint32_t randomSeed = kInitialRandomSeed;  // rnd, irnd, randomize
   std::uint8_t positiveSign = ' ';     // written in front of a non-negative printed number
   std::uint8_t trailing = ' ';         // written after each printed numeric value
+  // The `using(` format of the print statement running (65535: a number left out).
+  bool usingActive = false;
+  std::uint16_t usingWidth = 0xFFFF;
+  std::uint16_t usingFraction = 0xFFFF;
 };
 
 static_assert(displayDecimalsFor(4) == 19 && displayDecimalsFor(5) == 24 && displayDecimalsFor(10) == 48);

@@ -1,0 +1,149 @@
+#include "exec/input_statements.h"
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+
+#include "exec/assignment.h"
+#include "exec/dispatch_internal.h"
+#include "exec/linking.h"
+#include "exec/variables.h"
+#include "machine/channels.h"
+#include "machine/exit.h"
+#include "machine/machine.h"
+#include "machine/messages.h"
+#include "numbers/calc_stack.h"
+#include "numbers/evaluator.h"
+#include "numbers/operand.h"
+#include "numbers/value.h"
+#include "platform/break_signal.h"
+#include "text/code.h"
+#include "text/tokenizer.h"
+
+namespace kestra::exec {
+namespace {
+
+namespace tok = text::tok;
+constexpr char kQuestion = '?';
+constexpr std::size_t kAnswerLimit = 1072;
+
+/// Signals a keyboard answer that must be asked for again.
+struct Redo {};
+
+/// Writes the prompt (a string literal and its `;`, if there is one) and "? "; returns the text
+/// written, which on the screen stands in front of the answer on the same line.
+std::string writePrompt(Machine& m) {
+  std::uint16_t& pc = m.run.pc;
+  std::string prompt;
+  if (codeByte(m, pc) == tok::kQuote) {
+    for (++pc; codeByte(m, pc) != tok::kQuote; ++pc) prompt.push_back(static_cast<char>(codeByte(m, pc)));
+    ++pc;
+    if (codeByte(m, pc) != tok::kSemicolon) raise(Msg::SyntaxError);
+    ++pc;
+    putString(m, prompt);
+  }
+  putString(m, "? ");
+  return prompt + "? ";
+}
+
+/// Reads the answer line: the text after the first `?` of the captured line (the prompt and what
+/// was typed after it), leading blanks skipped.
+std::string readAnswer(Machine& m, const std::string& prompt) {
+  platform::LineRead line = m.console->readLine(platform::LineReader::Statement);
+  platform::breakRequested.store(false, std::memory_order_relaxed);
+  if (line.end == platform::LineEnd::EndOfInput) exitInterpreter(0);
+  if (line.end == platform::LineEnd::Cancelled) throw Redo{};
+  newLineIfNeeded(m);
+  putChar(m, '\r');
+  std::string captured = line.text.starts_with(prompt) ? line.text : prompt + line.text;
+  const std::size_t mark = captured.find(kQuestion);
+  if (mark == std::string::npos || captured.size() > kAnswerLimit) throw Redo{};
+  std::size_t start = mark + 1;
+  while (start < captured.size() && captured[start] == ' ') ++start;
+  return captured.substr(start);
+}
+
+/// Runs `ask` until it takes an answer; a Redo prints the retry message and asks again from the
+/// prompt.
+template <class Ask>
+void askUntilTaken(Machine& m, Ask ask) {
+  const std::uint16_t statement = m.run.pc;
+  for (;;) {
+    m.run.pc = statement;
+    try {
+      ask();
+      return;
+    } catch (const Redo&) {
+      newLineIfNeeded(m);
+      putString(m, "Input error. Redo from start.");
+      newLine(m);
+    }
+  }
+}
+
+/// The next target of the statement's list.
+VarRef targetAt(Machine& m) {
+  if (!isReferenceCode(codeByte(m, m.run.pc))) raise(Msg::SyntaxError);
+  return variableAddress(m);
+}
+
+/// Evaluates the expression at `answerPos` (coded answer) and stores it in `target`; returns the
+/// position after it. The statement position is kept in m.run.pc for the report of an error.
+std::uint16_t storeAnswerItem(Machine& m, std::uint16_t answerPos, const VarRef& target) {
+  const std::uint16_t statement = m.run.pc;
+  m.run.pc = answerPos;
+  try {
+    numbers::evaluate(m);
+  } catch (const BasicError&) {
+    m.run.pc = statement;
+    throw;
+  }
+  const std::uint16_t after = m.run.pc;
+  m.run.pc = statement;
+  storeValue(m, target, m.calc.top);
+  numbers::drop(m);
+  return after;
+}
+
+}  // namespace
+
+void execInput(Machine& m) {
+  askUntilTaken(m, [&] {
+    const std::string answer = readAnswer(m, writePrompt(m));
+    if (answer.empty()) throw Redo{};
+    const std::uint16_t coded = m.layout.codedBuffer;
+    const std::uint16_t statement = m.run.pc;
+    text::codeStatementText(answer, std::span(m.data(coded), text::kCodedLineBytes), m.config.wordLimit);
+    linkLine(m, coded);
+    m.run.pc = statement;
+    std::uint16_t at = coded;
+    for (;;) {
+      const VarRef target = targetAt(m);
+      at = storeAnswerItem(m, at, target);
+      const bool moreTargets = codeByte(m, m.run.pc) == tok::kComma;
+      const bool moreItems = codeByte(m, at) == tok::kComma;
+      if (moreTargets != moreItems) throw Redo{};
+      if (!moreTargets) break;
+      ++m.run.pc;
+      ++at;
+    }
+    if (codeByte(m, at) != text::kCR) throw Redo{};
+  });
+}
+
+void execStrinput(Machine& m) {
+  askUntilTaken(m, [&] {
+    const std::string answer = readAnswer(m, writePrompt(m));
+    const VarRef target = targetAt(m);
+    if (answer.size() > numbers::maxStringBytes(m)) raise(Msg::Overflow);
+    const std::uint16_t slot = numbers::pushSlot(m);
+    const numbers::ValueRef v(m.data(slot));
+    v.setHeader(numbers::stringHeader(answer.size()));
+    if (answer.size() & 1) v.setWord(v.length() - 1u, 0);
+    std::copy(answer.begin(), answer.end(), v.payload());
+    storeValue(m, target, slot);
+    numbers::drop(m);
+  });
+}
+
+}  // namespace kestra::exec
