@@ -6,7 +6,7 @@
 #include "exec/variables.h"
 #include "files/data_files.h"
 #include "files/directory_commands.h"
-#include "functions/complex_parts.h"
+#include "functions/number_parts.h"
 #include "functions/number_theory.h"
 #include "text/code.h"
 
@@ -39,10 +39,13 @@ constexpr FunctionTables makeFunctionTables() {
   c[tokc::kCombi] = &functions::execCombi;
   c[tokc::kOdd] = &functions::execOdd;
   c[tokc::kEven] = &functions::execEven;
-  // Complex parts and the smallest real.
+  // Parts of numbers and the smallest real.
   c[tokc::kRe] = &functions::execRe;
   c[tokc::kIm] = &functions::execIm;
   c[tokc::kConj] = &functions::execConj;
+  d[tokd::kNum] = &functions::execNum;
+  d[tokd::kDen] = &functions::execDen;
+  c[tokc::kAlen] = &functions::execAlen;
   c[tokc::kEps] = &functions::execEps;
   c[tokc::kBit] = &functions::execBit;
   c[tokc::kSft] = &functions::execSft;

@@ -417,6 +417,38 @@ std::size_t multiplySmall(WordSpan out, ConstWordSpan a, std::uint64_t w) {
   return out[length - 1] == 0 ? length - 1 : length;
 }
 
+std::size_t multiplyAddSmall(WordSpan out, ConstWordSpan a, std::uint64_t w, ConstWordSpan b) {
+  if (a.empty() || w == 0) {
+    std::memmove(out.data(), b.data(), b.size() * sizeof(Word));
+    return b.size();
+  }
+  using Limb = std::uint64_t;
+  const std::size_t wWords = (static_cast<std::size_t>(std::bit_width(w)) + 15) / 16;
+  const std::size_t bound = std::max(a.size() + wWords, b.size()) + 1;
+  if (bound > gLimit) {
+    // Near the limit the two steps judge the exact result.
+    static Word product[kMaxWords + 4];
+    const std::size_t n = multiplySmall(WordSpan(product, kMaxWords + 4), a, w);
+    return add(out, ConstWordSpan(product, n), b);
+  }
+  assert(out.size() >= bound);
+  const std::size_t limbs = (bound + 3) / 4;
+  Limb x[kMaxWords / 4 + 2];
+  Limb y[kMaxWords / 4 + 2];
+  std::memset(x, 0, limbs * sizeof(Limb));
+  std::memset(y, 0, limbs * sizeof(Limb));
+  std::memcpy(x, a.data(), a.size() * sizeof(Word));
+  std::memcpy(y, b.data(), b.size() * sizeof(Word));
+  Limb carry = 0;
+  for (std::size_t i = 0; i < limbs; ++i) {
+    const unsigned __int128 p = static_cast<unsigned __int128>(x[i]) * w + y[i] + carry;
+    x[i] = static_cast<Limb>(p);
+    carry = static_cast<Limb>(p >> 64);
+  }
+  std::memcpy(out.data(), x, bound * sizeof(Word));
+  return normalizedLength(out.first(bound));
+}
+
 std::size_t shiftUpWords(WordSpan out, ConstWordSpan a, std::size_t k) {
   if (a.empty()) return 0;
   if (a.size() + k > gLimit) raise(Msg::Overflow);

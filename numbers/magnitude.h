@@ -102,6 +102,10 @@ Difference subtractWord(WordSpan out, ConstWordSpan a, Word w);
 /// out := a * w. Raises Msg::Overflow when the product needs more than wordLimit() words.
 std::size_t multiplyWord(WordSpan out, ConstWordSpan a, Word w);
 
+/// out := a * w + b for a multiplier of up to 64 bits, in one pass over 64-bit digits. out may be
+/// a or b. Raises Msg::Overflow as multiply and add would.
+std::size_t multiplyAddSmall(WordSpan out, ConstWordSpan a, std::uint64_t w, ConstWordSpan b);
+
 /// A quotient length and the remainder of a division by a divisor of up to 64 bits.
 struct SmallDivision {
   std::size_t length;

@@ -20,26 +20,29 @@ using magnitude::smallValue;
 using magnitude::Word;
 using magnitude::WordSpan;
 
-/// A signed integer: a magnitude and its sign.
+/// A signed integer: where its words lie, how many there are, and its sign (never set for zero).
+/// Small enough to travel in registers.
 struct Signed {
-  ConstWordSpan mag;
-  bool negative = false;
-};
-
-/// A signed integer held in a host work area.
-struct Work {
-  std::array<Word, kWorkWords> words;
-  std::size_t length = 0;
+  const Word* words = nullptr;
+  std::uint32_t length = 0;
   bool negative = false;
 
-  WordSpan room() { return words; }
-  ConstWordSpan mag() const { return {words.data(), length}; }
-  Signed view() const { return {mag(), negative}; }
-  void set(std::size_t n, bool sign) {
-    length = n;
-    negative = n != 0 && sign;
-  }
+  ConstWordSpan mag() const { return {words, length}; }
+  bool isZero() const { return length == 0; }
+  bool isUnit() const { return isOne(mag()); }
 };
+
+Signed signedOf(ConstWordSpan mag, bool negative) {
+  return {mag.data(), static_cast<std::uint32_t>(mag.size()), negative && !mag.empty()};
+}
+Signed positive(ConstWordSpan mag) { return signedOf(mag, false); }
+Signed withSign(Signed a, bool negative) { return signedOf(a.mag(), negative); }
+
+/// Host room for one intermediate magnitude. The helpers below write their result there, or
+/// return an operand itself where the result equals it; a room may hold an operand.
+using Room = std::array<Word, kWorkWords>;
+
+Signed inRoom(const Room& room, std::size_t n, bool negative) { return signedOf({room.data(), n}, negative); }
 
 constexpr Word kOneWord = 1;
 const ConstWordSpan kOne(&kOneWord, 1);
@@ -52,117 +55,117 @@ struct Fraction {
 };
 
 Fraction fractionOf(ConstValueRef v) {
-  if (v.type() != Type::Rational) return {{magnitudeOf(v), v.negative()}, kOne};
+  if (v.type() != Type::Rational) return {signedOf(magnitudeOf(v), v.negative()), kOne};
   const ConstValueRef num = firstPart(v);
-  return {{magnitudeOf(num), num.negative()}, magnitudeOf(secondPart(v))};
+  return {signedOf(magnitudeOf(num), num.negative()), magnitudeOf(secondPart(v))};
 }
 
-Signed positive(ConstWordSpan a) { return {a, false}; }
-
-void multiply(Work& out, Signed a, Signed b) {
+Signed multiply(Room& room, Signed a, Signed b) {
+  const bool negative = a.negative != b.negative;
+  if (a.isUnit()) return withSign(b, negative);
+  if (b.isUnit()) return withSign(a, negative);
   std::size_t n;
-  if (isOne(a.mag) || isOne(b.mag)) {
-    const ConstWordSpan other = isOne(a.mag) ? b.mag : a.mag;
-    std::memmove(out.words.data(), other.data(), other.size_bytes());
-    n = other.size();
-  } else if (a.mag.size() <= kSmallWords) {
-    n = magnitude::multiplySmall(out.room(), b.mag, smallValue(a.mag));
-  } else if (b.mag.size() <= kSmallWords) {
-    n = magnitude::multiplySmall(out.room(), a.mag, smallValue(b.mag));
+  if (a.length <= kSmallWords) {
+    n = magnitude::multiplySmall(room, b.mag(), smallValue(a.mag()));
+  } else if (b.length <= kSmallWords) {
+    n = magnitude::multiplySmall(room, a.mag(), smallValue(b.mag()));
   } else {
-    n = magnitude::multiply(out.room(), a.mag, b.mag);
+    n = magnitude::multiply(room, a.mag(), b.mag());
   }
-  out.set(n, a.negative != b.negative);
+  return inRoom(room, n, negative);
 }
 
-/// out := a / d where d divides a.
-void divideExact(Work& out, Signed a, ConstWordSpan d) {
+/// a / d for a d that divides a.
+Signed divideExact(Room& room, Signed a, ConstWordSpan d) {
+  if (isOne(d)) return a;
   std::size_t n;
-  if (isOne(d)) {
-    std::memmove(out.words.data(), a.mag.data(), a.mag.size() * sizeof(Word));
-    n = a.mag.size();
-  } else if (d.size() <= kSmallWords) {
-    n = magnitude::divideExactSmall(out.room(), a.mag, smallValue(d));
+  if (d.size() <= kSmallWords) {
+    n = magnitude::divideExactSmall(room, a.mag(), smallValue(d));
   } else {
-    std::array<Word, kWorkWords> rest;
-    n = magnitude::divide(out.room(), rest, a.mag, d).quotient;
+    Room rest;
+    n = magnitude::divide(room, rest, a.mag(), d).quotient;
   }
-  out.set(n, a.negative);
+  return inRoom(room, n, a.negative);
 }
 
-void gcdOf(Work& out, ConstWordSpan a, ConstWordSpan b) { out.set(magnitude::gcd(out.room(), a, b), false); }
+ConstWordSpan gcdOf(Room& room, ConstWordSpan a, ConstWordSpan b) {
+  if (isOne(a) || isOne(b)) return kOne;
+  return {room.data(), magnitude::gcd(room, a, b)};
+}
 
-void add(Work& out, Signed a, Signed b) {
-  if (a.negative == b.negative) {
-    out.set(magnitude::add(out.room(), a.mag, b.mag), a.negative);
-    return;
+Signed add(Room& room, Signed a, Signed b) {
+  if (a.negative == b.negative) return inRoom(room, magnitude::add(room, a.mag(), b.mag()), a.negative);
+  const magnitude::Difference d = magnitude::difference(room, a.mag(), b.mag());
+  return inRoom(room, d.length, a.negative != d.negative);
+}
+
+/// a*u + c*v. With c = ±1 and a small factor in a*u (h + 1/n and its kind), the product and the
+/// sum are one pass.
+Signed sumOfProducts(Room& room, Room& other, Signed a, Signed u, Signed c, Signed v) {
+  const Signed cv = multiply(other, c, v);
+  const bool sameSign = (a.negative != u.negative) == cv.negative || cv.isZero();
+  if (sameSign && !a.isZero() && !u.isZero() && (a.length <= kSmallWords || u.length <= kSmallWords)) {
+    const bool smallA = a.length <= kSmallWords;
+    const Signed big = smallA ? u : a;
+    const std::uint64_t factor = smallValue((smallA ? a : u).mag());
+    return inRoom(room, magnitude::multiplyAddSmall(room, big.mag(), factor, cv.mag()), a.negative != u.negative);
   }
-  const magnitude::Difference d = magnitude::difference(out.room(), a.mag, b.mag);
-  out.set(d.length, a.negative != d.negative);
+  return add(room, multiply(room, a, u), cv);
 }
 
 void store(Machine& m, ValueRef out, Signed num, ConstWordSpan den) {
-  storeFraction(m, out, num.negative, num.mag, den);
+  storeFraction(m, out, num.negative, num.mag(), den);
 }
 
 /// Divides num and den by their gcd and stores the fraction (den positive).
-void storeReduced(Machine& m, ValueRef out, Work& num, Work& den) {
-  Work g;
-  gcdOf(g, num.mag(), den.mag());
-  divideExact(num, num.view(), g.mag());
-  divideExact(den, den.view(), g.mag());
-  store(m, out, num.view(), den.mag());
+void storeReduced(Machine& m, ValueRef out, Signed num, Signed den) {
+  Room g;
+  Room q;
+  Room r;
+  const ConstWordSpan common = gcdOf(g, num.mag(), den.mag());
+  store(m, out, divideExact(q, num, common), divideExact(r, den, common).mag());
 }
 
 /// a/b + c/d for two rationals: the gcd of the denominators keeps the products small.
 void addFractions(Machine& m, ValueRef out, const Fraction& x, const Fraction& y) {
-  Work g;
-  Work t;
-  Work u;
-  gcdOf(g, x.den, y.den);
-  if (isOne(g.mag())) {
-    multiply(t, x.num, positive(y.den));
-    multiply(u, y.num, positive(x.den));
-    add(t, t.view(), u.view());
-    multiply(u, positive(x.den), positive(y.den));
-    store(m, out, t.view(), u.mag());
+  Room g;
+  Room t;
+  Room u;
+  const ConstWordSpan common = gcdOf(g, x.den, y.den);
+  if (isOne(common)) {
+    const Signed num = sumOfProducts(t, u, x.num, positive(y.den), y.num, positive(x.den));
+    store(m, out, num, multiply(u, positive(x.den), positive(y.den)).mag());
     return;
   }
   // b' = b/g, d' = d/g, t = a*d' + c*b', g2 = gcd(t, g): the result is (t/g2) / (b'*d'*(g/g2)).
-  Work b1;
-  Work d1;
-  divideExact(b1, positive(x.den), g.mag());
-  divideExact(d1, positive(y.den), g.mag());
-  multiply(t, x.num, d1.view());
-  multiply(u, y.num, b1.view());
-  add(t, t.view(), u.view());
-  if (t.length == 0) {
+  Room b1Room;
+  Room d1Room;
+  const Signed b1 = divideExact(b1Room, positive(x.den), common);
+  const Signed d1 = divideExact(d1Room, positive(y.den), common);
+  Signed num = sumOfProducts(t, u, x.num, d1, y.num, b1);
+  if (num.isZero()) {
     out.setZero();
     return;
   }
-  Work g2;
-  gcdOf(g2, t.mag(), g.mag());
-  divideExact(t, t.view(), g2.mag());
-  divideExact(g, g.view(), g2.mag());
-  multiply(u, d1.view(), g.view());
-  multiply(u, b1.view(), u.view());
-  store(m, out, t.view(), u.mag());
+  Room g2Room;
+  const ConstWordSpan g2 = gcdOf(g2Room, num.mag(), common);
+  num = divideExact(t, num, g2);
+  const Signed rest = divideExact(g, positive(common), g2);
+  store(m, out, num, multiply(u, b1, multiply(u, d1, rest)).mag());
 }
 
 /// n * c/d for an integer n: g = gcd(n, d), the result ((n/g)*c) / (d/g).
 void multiplyByInteger(Machine& m, ValueRef out, Signed n, const Fraction& q) {
-  if (n.mag.empty()) {
+  if (n.isZero()) {
     out.setZero();
     return;
   }
-  Work g;
-  Work t;
-  Work d;
-  gcdOf(g, n.mag, q.den);
-  divideExact(t, n, g.mag());
-  multiply(t, t.view(), q.num);
-  divideExact(d, positive(q.den), g.mag());
-  store(m, out, t.view(), d.mag());
+  Room g;
+  Room t;
+  Room d;
+  const ConstWordSpan common = gcdOf(g, n.mag(), q.den);
+  const Signed num = multiply(t, divideExact(t, n, common), q.num);
+  store(m, out, num, divideExact(d, positive(q.den), common).mag());
 }
 
 bool overlap(ConstWordSpan a, const std::uint8_t* begin, const std::uint8_t* end) {
@@ -170,7 +173,7 @@ bool overlap(ConstWordSpan a, const std::uint8_t* begin, const std::uint8_t* end
   return p < end && p + a.size_bytes() > begin;
 }
 
-int signOf(const Signed& s) { return s.mag.empty() ? 0 : (s.negative ? -1 : 1); }
+int signOf(Signed s) { return s.isZero() ? 0 : (s.negative ? -1 : 1); }
 
 unsigned outcomeOf(int cmp) { return cmp == 0 ? kOutcomeEqual : (cmp > 0 ? kOutcomeGreater : kOutcomeLess); }
 
@@ -210,10 +213,9 @@ void addRationals(Machine& m, ValueRef left, ConstValueRef right) {
     // n + c/d = (n*d + c)/d, already in lowest terms.
     const Fraction& n = x.isInteger() ? x : y;
     const Fraction& q = x.isInteger() ? y : x;
-    Work t;
-    multiply(t, n.num, positive(q.den));
-    add(t, t.view(), q.num);
-    store(m, left, t.view(), q.den);
+    Room t;
+    Room u;
+    store(m, left, sumOfProducts(t, u, n.num, positive(q.den), signedOf(kOne, false), q.num), q.den);
     return;
   }
   addFractions(m, left, x, y);
@@ -230,44 +232,36 @@ void multiplyRationals(Machine& m, ValueRef left, ConstValueRef right) {
     multiplyByInteger(m, left, y.num, x);
     return;
   }
-  Work num;
-  Work den;
-  multiply(num, x.num, y.num);
-  multiply(den, positive(x.den), positive(y.den));
-  storeReduced(m, left, num, den);
+  Room num;
+  Room den;
+  storeReduced(m, left, multiply(num, x.num, y.num), multiply(den, positive(x.den), positive(y.den)));
 }
 
 void ratioRationals(Machine& m, ValueRef left, ConstValueRef right) {
   const Fraction x = fractionOf(left);
   const Fraction y = fractionOf(right);
-  if (y.num.mag.empty()) raise(Msg::DivisionByZero);
+  if (y.num.isZero()) raise(Msg::DivisionByZero);
   // The divisor's sign moves to the dividend's numerator.
-  const Signed a{x.num.mag, x.num.negative != y.num.negative};
-  const ConstWordSpan c = y.num.mag;
-  Work g;
-  Work num;
-  Work den;
+  const Signed a = withSign(x.num, x.num.negative != y.num.negative);
+  const Signed c = positive(y.num.mag());
+  Room g;
+  Room num;
+  Room den;
   if (y.isInteger()) {
     // (a/b) // n: g = gcd(a, n), the result (a/g) / (b*(n/g)); n // m is the case b = 1.
-    gcdOf(g, a.mag, c);
-    divideExact(num, a, g.mag());
-    divideExact(den, positive(c), g.mag());
-    multiply(den, positive(x.den), den.view());
-    store(m, left, num.view(), den.mag());
+    const ConstWordSpan common = gcdOf(g, a.mag(), c.mag());
+    const Signed q = divideExact(num, a, common);
+    store(m, left, q, multiply(den, positive(x.den), divideExact(den, c, common)).mag());
     return;
   }
   if (x.isInteger()) {
     // n // (c/d): g = gcd(n, c), the result ((n/g)*d) / (c/g).
-    gcdOf(g, a.mag, c);
-    divideExact(num, a, g.mag());
-    multiply(num, num.view(), positive(y.den));
-    divideExact(den, positive(c), g.mag());
-    store(m, left, num.view(), den.mag());
+    const ConstWordSpan common = gcdOf(g, a.mag(), c.mag());
+    const Signed q = multiply(num, divideExact(num, a, common), positive(y.den));
+    store(m, left, q, divideExact(den, c, common).mag());
     return;
   }
-  multiply(num, a, positive(y.den));
-  multiply(den, positive(x.den), positive(c));
-  storeReduced(m, left, num, den);
+  storeReduced(m, left, multiply(num, a, positive(y.den)), multiply(den, positive(x.den), c));
 }
 
 unsigned compareRationals(Machine&, ConstValueRef left, ConstValueRef right) {
@@ -277,11 +271,11 @@ unsigned compareRationals(Machine&, ConstValueRef left, ConstValueRef right) {
   const int sr = signOf(y.num);
   if (sl != sr) return outcomeOf(sl < sr ? -1 : 1);
   if (sl == 0) return kOutcomeEqual;
-  Work p;
-  Work q;
-  multiply(p, positive(x.num.mag), positive(y.den));
-  multiply(q, positive(y.num.mag), positive(x.den));
-  const int cmp = magnitude::compare(p.mag(), q.mag());
+  Room p;
+  Room q;
+  const Signed lhs = multiply(p, positive(x.num.mag()), positive(y.den));
+  const Signed rhs = multiply(q, positive(y.num.mag()), positive(x.den));
+  const int cmp = magnitude::compare(lhs.mag(), rhs.mag());
   return outcomeOf(sl < 0 ? -cmp : cmp);
 }
 

@@ -60,8 +60,9 @@ inline Limb divideTwoByOne(Limb& rem, Limb high, Limb low, const Reciprocal& r) 
 /// x mod d for any 64-bit x by a multiply with floor((2^64 - 1) / d) (Barrett): the estimated
 /// quotient is at most two too small.
 struct Barrett {
-  Limb d;
-  Limb m;
+  Limb d = 1;
+  Limb m = ~Limb{0};
+  Barrett() = default;
   explicit Barrett(Limb divisor) : d(divisor), m(~Limb{0} / divisor) {}
   Limb reduce(Limb x) const {
     const auto q = static_cast<Limb>((Wide{x} * m) >> 64);
@@ -70,6 +71,40 @@ struct Barrett {
     return r;
   }
 };
+
+// The rational steps divide by the same small number several times in a row (the remainder for
+// a gcd, then the exact division), so the last divisor's constants are kept.
+
+const Reciprocal& reciprocalFor(Limb divisor) {
+  static Limb last = 0;
+  static Reciprocal reciprocal;
+  if (divisor != last) {
+    reciprocal = reciprocalOf(divisor);
+    last = divisor;
+  }
+  return reciprocal;
+}
+
+constexpr std::size_t kBlockLimbs = 4;  // digits summed per step of remainderSmall
+
+/// B^k mod d for k = 0..kBlockLimbs + 1, and the reduction by d.
+struct PowersModulo {
+  Barrett mod;
+  Limb power[kBlockLimbs + 2];
+};
+
+const PowersModulo& powersModulo(std::uint32_t d) {
+  static std::uint32_t last = 0;
+  static PowersModulo p;
+  if (d != last) {
+    p.mod = Barrett(d);
+    p.power[0] = p.mod.reduce(1);
+    p.power[1] = p.mod.reduce(Limb{0} - d);  // B - d, congruent to B
+    for (std::size_t k = 2; k < kBlockLimbs + 2; ++k) p.power[k] = p.mod.reduce(p.power[k - 1] * p.power[1]);
+    last = d;
+  }
+  return p;
+}
 
 }  // namespace
 
@@ -88,7 +123,7 @@ SmallDivision divideSmall(WordSpan out, ConstWordSpan a, std::uint64_t divisor) 
   Limb x[kMaxWords / kWordsPerLimb + 1];
   x[limbs - 1] = 0;
   std::memcpy(x, a.data(), n * sizeof(Word));
-  const Reciprocal r = reciprocalOf(divisor);
+  const Reciprocal& r = reciprocalFor(divisor);
   const unsigned s = r.shift;
   // The dividend is shifted by s bits on the fly, as the divisor was; the quotient is the same
   // and the remainder comes out shifted. Each quotient digit replaces the digit it was read from.
@@ -113,7 +148,7 @@ std::size_t divideExactSmall(WordSpan out, ConstWordSpan a, std::uint64_t diviso
   // Since the division is exact, the top half of the quotient comes from a division from the
   // top, as in divideSmall, and the bottom half from one from the bottom by the inverse of the
   // divisor's odd part modulo 2^64 (Hensel); the two chains do not wait for each other.
-  const Reciprocal r = reciprocalOf(divisor);
+  const Reciprocal& r = reciprocalFor(divisor);
   const unsigned s = r.shift;
   const auto zeros = static_cast<unsigned>(std::countr_zero(divisor));
   const Limb odd = divisor >> zeros;
@@ -140,22 +175,27 @@ std::size_t divideExactSmall(WordSpan out, ConstWordSpan a, std::uint64_t diviso
 
 std::uint32_t remainderSmall(ConstWordSpan a, std::uint32_t d) {
   if (d == 0) raise(Msg::DivisionByZero);
+  if (a.empty()) return 0;
   // A is sum a_j * B^j with B = 2^64. From the top, four digits at a time: R := R * B^4 + block,
   // where R is kept as a 128-bit number rh * B + rl congruent to it, so R * B^4 is congruent to
   // rh * (B^5 mod d) + rl * (B^4 mod d). With every factor below 2^32 the sum stays below 2^99.
-  constexpr std::size_t kBlockLimbs = 4;
   constexpr std::size_t kBlockWords = kBlockLimbs * kWordsPerLimb;
-  const Barrett mod(d);
-  Limb power[kBlockLimbs + 2];  // B^k mod d
-  power[0] = mod.reduce(1);
-  power[1] = mod.reduce(Limb{0} - d);  // B - d, congruent to B
-  for (std::size_t k = 2; k < kBlockLimbs + 2; ++k) power[k] = mod.reduce(power[k - 1] * power[1]);
+  const PowersModulo& p = powersModulo(d);
+  const Limb* power = p.power;
+  const Barrett& mod = p.mod;
+  // The top block, which may be partial, is read zero-padded; the others straight from a.
   const std::size_t blocks = (a.size() + kBlockWords - 1) / kBlockWords;
+  Limb top[kBlockLimbs] = {};
+  const std::size_t topFirst = (blocks - 1) * kBlockWords;
+  std::memcpy(top, a.data() + topFirst, (a.size() - topFirst) * sizeof(Word));
   Wide r = 0;
   for (std::size_t blk = blocks; blk-- > 0;) {
-    Limb x[kBlockLimbs] = {};
-    const std::size_t first = blk * kBlockWords;
-    std::memcpy(x, a.data() + first, std::min(kBlockWords, a.size() - first) * sizeof(Word));
+    Limb x[kBlockLimbs];
+    if (blk + 1 == blocks) {
+      std::copy_n(top, kBlockLimbs, x);
+    } else {
+      std::memcpy(x, a.data() + blk * kBlockWords, sizeof x);
+    }
     const auto rh = static_cast<Limb>(r >> 64);
     const auto rl = static_cast<Limb>(r);
     r = Wide{x[0]} + Wide{x[1]} * power[1] + Wide{x[2]} * power[2] + Wide{x[3]} * power[3] +

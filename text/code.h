@@ -207,10 +207,11 @@ constexpr std::uint8_t kEven = 0xE6;
 constexpr std::uint8_t kFactorial = 0xE9;  // !(
 constexpr std::uint8_t kRnd = 0xEA;
 constexpr std::uint8_t kEma = 0xF5;  // ema(
-// Complex parts and the smallest real.
+// Parts of numbers and the smallest real.
 constexpr std::uint8_t kConj = 0xB3;
 constexpr std::uint8_t kRe = 0xB4;
 constexpr std::uint8_t kIm = 0xB5;
+constexpr std::uint8_t kAlen = 0xDD;
 constexpr std::uint8_t kEps = 0xEF;  // #eps
 }  // namespace tokc
 
@@ -243,6 +244,9 @@ constexpr std::uint8_t kBitset = 0xEB;
 constexpr std::uint8_t kBitreset = 0xEC;
 constexpr std::uint8_t kBitreverse = 0xED;
 constexpr std::uint8_t kBitcount = 0xEE;
+// Numerator and denominator.
+constexpr std::uint8_t kNum = 0xC4;
+constexpr std::uint8_t kDen = 0xC5;
 }  // namespace tokd
 
 }  // namespace kestra::text

@@ -276,6 +276,20 @@ constexpr Operation kOperations[] = {
        o.extra = {mag::Word(rem)};
        return o;
      }},
+    {"multiplyAddSmall",
+     [](const Words& a, const Words& b, mag::Word w) {
+       Words r = buffer();
+       const Words addend(b.begin(), b.begin() + std::ptrdiff_t(b.size() / 2));
+       return valueOutcome(r, mag::multiplyAddSmall(r, a, lowWordsOf(b) >> (w % 64), mag::ConstWordSpan(addend.data(), mag::normalizedLength(addend))));
+     },
+     [](const Words& a, const Words& b, mag::Word w) {
+       Words addend(b.begin(), b.begin() + std::ptrdiff_t(b.size() / 2));
+       addend.resize(mag::normalizedLength(addend));
+       Mpz r;
+       mpz_mul(r.get(), Mpz(a).get(), Mpz(wordsOf(lowWordsOf(b) >> (w % 64))).get());
+       mpz_add(r.get(), r.get(), Mpz(addend).get());
+       return fromMpz(r);
+     }},
     {"divideSmall",
      [](const Words& a, const Words& b, mag::Word) {
        Words r = buffer();
