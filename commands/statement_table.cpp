@@ -19,6 +19,7 @@
 #include "files/freeze_melt.h"
 #include "files/program_commands.h"
 #include "functions/number_theory.h"
+#include "help/help_request.h"
 #include "machine/machine.h"
 #include "machine/messages.h"
 #include "text/code.h"
@@ -163,6 +164,7 @@ constexpr StatementTables makeStatementTables() {
   d[tokd::kRename] = files::execRename;
   d[tokd::kDoscmd] = goOn<files::execDoscmd>;
   d[tokd::kSchool] = goOn<execSchool>;
+  d[tokd::kHelp] = goOn<help::execHelp>;
   return t;
 }
 
