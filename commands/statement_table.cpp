@@ -20,6 +20,7 @@
 #include "files/freeze_melt.h"
 #include "files/program_commands.h"
 #include "functions/number_theory.h"
+#include "help/help_request.h"
 #include "machine/machine.h"
 #include "machine/messages.h"
 #include "text/code.h"
@@ -167,6 +168,7 @@ constexpr StatementTables makeStatementTables() {
   d[tokd::kRename] = files::execRename;
   d[tokd::kDoscmd] = goOn<files::execDoscmd>;
   d[tokd::kSchool] = goOn<execSchool>;
+  d[tokd::kHelp] = goOn<help::execHelp>;
   return t;
 }
 

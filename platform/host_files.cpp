@@ -35,6 +35,11 @@ std::vector<std::string> environmentEntries() {
   return entries;
 }
 
+std::string installedDataDirectory() {
+  const std::string own = executableDirectory();
+  return own.empty() ? own : own + "../share/kestra/";
+}
+
 std::optional<std::string> environment(const char* name) {
   const char* v = std::getenv(name);
   if (v == nullptr) return std::nullopt;

@@ -14,6 +14,10 @@ std::optional<std::vector<unsigned char>> readFileBounded(const std::string& pat
 std::string executableDirectory();
 /// Every entry of the environment ("NAME=value"), in order.
 std::vector<std::string> environmentEntries();
+/// The folder where an installation keeps the programs' data (the constants file, the help pages):
+/// share/kestra beside the folder of the running program, with a trailing '/'; empty when the
+/// program's folder is unknown.
+std::string installedDataDirectory();
 /// Value of an environment variable; nothing when unset.
 std::optional<std::string> environment(const char* name);
 

@@ -7,6 +7,7 @@
 #include "exec/run_reset.h"
 #include "exec/simple_statements.h"
 #include "exec/variables.h"
+#include "help/help_request.h"
 #include "machine/channels.h"
 #include "machine/constants_file.h"
 #include "machine/exit.h"
@@ -16,6 +17,7 @@
 #include "platform/host_files.h"
 #include "platform/page_store.h"
 #include "shell/command_loop.h"
+#include "shell/information_options.h"
 #include "text/listed_program.h"
 #include "text/program_store.h"
 
@@ -38,11 +40,14 @@ std::uint16_t wordAt(const std::vector<unsigned char>& image, std::size_t pos) {
   return static_cast<std::uint16_t>(image[pos] | (image[pos + 1] << 8));
 }
 
-/// Looks for the constants file next to the program, in the current directory, then on drive A.
+/// Looks for the constants file next to the program, in the installed data folder, in the current
+/// directory, then on drive A.
 std::optional<std::vector<unsigned char>> loadConstantsImage() {
   std::vector<std::string> places;
   const std::string own = platform::executableDirectory();
   if (!own.empty()) places.push_back(own + kFileName);
+  const std::string installed = platform::installedDataDirectory();
+  if (!installed.empty()) places.push_back(installed + kFileName);
   places.push_back(kFileName);
   if (auto driveA = platform::environment(kDriveAVariable)) places.push_back(*driveA + "/" + kFileName);
   for (const auto& place : places) {
@@ -100,6 +105,10 @@ namespace {
   m.shell.processTypedLine = processTypedLine;
   const std::unique_ptr<platform::ProgramLines> program = text::makeListedProgram(m);
   m.console->setProgramLines(program.get());
+  // Ctrl-\ in the editor: help on the word at the cursor; a failed request shows nothing.
+  m.console->setHelpRequest([&m](std::string_view windowText, std::size_t cursor) {
+    help::requestHelp(m, help::topicAtCursor(windowText, cursor));
+  });
 
   std::vector<std::string_view> args(argv + 1, argv + argc);
   const std::string startLine = programStartLine(args);
@@ -142,6 +151,10 @@ namespace {
 }  // namespace
 
 int runInterpreter(const BuildConfig& config, int argc, char** argv) {
+  if (const auto answer = informationAnswer(config, {argv + 1, argv + argc})) {
+    std::fputs(answer->c_str(), stdout);
+    return 0;
+  }
   auto machine = std::make_unique<Machine>();
   try {
     interpret(*machine, config, argc, argv);

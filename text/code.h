@@ -228,6 +228,7 @@ constexpr std::uint8_t kPokes = 0x8E;
 constexpr std::uint8_t kGlocate = 0x88;
 constexpr std::uint8_t kGcolor = 0x8A;
 constexpr std::uint8_t kRename = 0x8F;
+constexpr std::uint8_t kHelp = 0x90;
 constexpr std::uint8_t kDoscmd = 0x92;
 constexpr std::uint8_t kPause = 0x93;
 constexpr std::uint8_t kFirstFunction = 0xC0;  // 0x80..0x94 are statements
