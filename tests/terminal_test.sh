@@ -5,6 +5,8 @@
 set -u
 prog=$(realpath "$1")
 work=$(mktemp -d)
+# The server's socket lives in the scratch folder, so it goes with it.
+export TMUX_TMPDIR=$work
 sock=
 cases=0
 trap 'tmux -L "$sock" kill-server 2> /dev/null; rm -rf "$work"' EXIT
