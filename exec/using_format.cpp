@@ -85,7 +85,7 @@ std::size_t applyUsing(std::string_view text, std::uint16_t width, std::uint16_t
     const std::string_view given = whole < text.size() ? text.substr(whole + 1) : std::string_view{};
     o[n++] = kPoint;
     const std::size_t kept = std::min<std::size_t>(given.size(), digits);
-    std::memcpy(o + n, given.data(), kept);
+    if (kept > 0) std::memcpy(o + n, given.data(), kept);
     n += kept;
     std::fill_n(o + n, digits - kept, '0');
     n += digits - kept;

@@ -22,14 +22,18 @@ constexpr bool bothSmallIntegers(std::uint16_t a, std::uint16_t b) {
 constexpr bool bothAddableIntegers(std::uint16_t a, std::uint16_t b) {
   return ((a | b) & kTypeMask) == 0 && lengthOf(a) <= 3 && lengthOf(b) <= 3;
 }
-/// Value of an integer of at most three words. Reads three words whatever the length (a value
-/// on the stack has its slot's room behind it) and masks the unused ones off; word by word, since
-/// the value was usually just written and whole-word loads take it from the pending stores.
+/// Value of an integer of at most three words, read word by word, since the value was usually
+/// just written and whole-word loads take it from the pending stores.
 inline constexpr std::uint64_t kSmallMagnitudeMask[4] = {0, 0xFFFF, 0xFFFFFFFF, 0xFFFFFFFFFFFF};
 inline std::int64_t smallIntegerValue(ConstValueRef v) {
   const std::uint16_t h = v.header();
-  const std::uint64_t raw = std::uint64_t{v.word(0)} | (std::uint64_t{v.word(1)} << 16) | (std::uint64_t{v.word(2)} << 32);
-  const auto mag = static_cast<std::int64_t>(raw & kSmallMagnitudeMask[lengthOf(h) & 3]);
+  // Only the value's own words: a part of a complex value or a constant has no slot room behind it.
+  const std::size_t n = lengthOf(h) & 3;
+  std::uint64_t raw = 0;
+  if (n > 0) raw = v.word(0);
+  if (n > 1) raw |= std::uint64_t{v.word(1)} << 16;
+  if (n > 2) raw |= std::uint64_t{v.word(2)} << 32;
+  const auto mag = static_cast<std::int64_t>(raw);
   return isNegative(h) ? -mag : mag;
 }
 /// Stores sign and a magnitude of up to 64 bits as an integer (or, with Type::Real, a real).

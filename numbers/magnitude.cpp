@@ -419,7 +419,7 @@ std::size_t multiplySmall(WordSpan out, ConstWordSpan a, std::uint64_t w) {
 
 std::size_t multiplyAddSmall(WordSpan out, ConstWordSpan a, std::uint64_t w, ConstWordSpan b) {
   if (a.empty() || w == 0) {
-    std::memmove(out.data(), b.data(), b.size() * sizeof(Word));
+    if (!b.empty()) std::memmove(out.data(), b.data(), b.size() * sizeof(Word));
     return b.size();
   }
   using Limb = std::uint64_t;
