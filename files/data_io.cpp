@@ -90,7 +90,7 @@ void readValueItem(Machine& m, DataFile& f) {
     f.lookAhead = DataFile::kNoMoreData;
     raise(Msg::NoData);
   }
-  std::memcpy(words.data() + 1, bytes.data(), bytes.size());
+  if (!bytes.empty()) std::memcpy(words.data() + 1, bytes.data(), bytes.size());
   readLookAhead(f);
   if (!wellFormedValue(words, m.config.wordLimit)) raise(Msg::ReadBadData);
   pushWords(m, adjustFraction(words, f.fractionLength, m.settings.point, m.config.wordLimit));
