@@ -438,7 +438,7 @@ std::size_t multiplyAddSmall(WordSpan out, ConstWordSpan a, std::uint64_t w, Con
   std::memset(x, 0, limbs * sizeof(Limb));
   std::memset(y, 0, limbs * sizeof(Limb));
   std::memcpy(x, a.data(), a.size() * sizeof(Word));
-  std::memcpy(y, b.data(), b.size() * sizeof(Word));
+  if (!b.empty()) std::memcpy(y, b.data(), b.size() * sizeof(Word));
   Limb carry = 0;
   for (std::size_t i = 0; i < limbs; ++i) {
     const unsigned __int128 p = static_cast<unsigned __int128>(x[i]) * w + y[i] + carry;
