@@ -11,7 +11,7 @@ namespace kestra::numbers::magnitude {
 namespace {
 
 std::size_t store(WordSpan out, ConstWordSpan a) {
-  std::memmove(out.data(), a.data(), a.size() * sizeof(Word));
+  if (!a.empty()) std::memmove(out.data(), a.data(), a.size() * sizeof(Word));
   return a.size();
 }
 
