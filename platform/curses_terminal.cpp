@@ -210,9 +210,7 @@ class CursesTerminal final : public Terminal {
   int nextKey(bool wait) override {
     std::unique_lock<std::mutex> hold(keysLock_);
     if (wait) {
-      waiting_ = true;
       keysReady_.wait(hold, [&] { return !keys_.empty() || closed_; });
-      waiting_ = false;
     }
     if (keys_.empty()) return closed_ ? kEndOfInput : kNoKey;
     const int k = keys_.front();
@@ -377,13 +375,12 @@ class CursesTerminal final : public Terminal {
     }
   }
 
-  /// Ctrl-C raises the break request; it is a key only to a reader waiting for one.
+  /// Ctrl-C is queued as a key in the order typed (the line editor cancels with it) and raises the
+  /// break request (a running program stops). The key goes first: a line reader that clears the
+  /// request at its Enter then still finds the Ctrl-C typed behind it.
   void typedBreak() {
-    breakRequested.store(true, std::memory_order_relaxed);
-    std::lock_guard<std::mutex> hold(keysLock_);
-    if (!waiting_) return;
-    keys_.push_back(key::kCtrlC);
-    keysReady_.notify_one();
+    push(key::kCtrlC);
+    breakRequested.store(true);
   }
 
   void push(int k) {
@@ -488,7 +485,6 @@ class CursesTerminal final : public Terminal {
   std::mutex keysLock_;
   std::condition_variable keysReady_;
   std::deque<int> keys_;
-  bool waiting_ = false;
   bool closed_ = false;
 };
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/break_signal.h"
 #include "platform/console.h"
 
 namespace kestra::platform {
@@ -84,6 +85,7 @@ class LineConsole final : public Console {
       read.text.push_back(static_cast<char>(c));
     }
     if (!any) return {LineEnd::EndOfInput, {}};
+    breakRequested.store(false);  // an interrupt while the line was awaited stops nothing it runs
     std::string& line = read.text;
     while (!line.empty() && (line.back() == ' ' || line.back() == '\r')) line.pop_back();
     return read;

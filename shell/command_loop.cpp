@@ -12,7 +12,6 @@
 #include "machine/channels.h"
 #include "machine/machine.h"
 #include "numbers/calc_stack.h"
-#include "platform/break_signal.h"
 #include "text/code.h"
 #include "text/program_store.h"
 #include "text/tokenizer.h"
@@ -142,7 +141,6 @@ void commandLoop(Machine& m, std::optional<std::string> firstLine) {
     }
     if (m.shell.autoMode) text::offerAutoLine(m);
     const platform::LineRead line = m.console->readLine(platform::LineReader::CommandLoop);
-    platform::breakRequested.store(false);
     m.shell.insertMode = false;
     switch (line.end) {
       case platform::LineEnd::EndOfInput: return;

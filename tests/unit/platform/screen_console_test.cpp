@@ -157,6 +157,15 @@ TEST_F(ScreenConsoleTest, CancelLeavesTheScreenAndDropsABreak) {
   EXPECT_EQ(console.readLine(LineReader::Statement).end, LineEnd::Cancelled);
 }
 
+TEST_F(ScreenConsoleTest, CtrlCTypedBehindEnterBreaksWhatTheLineRuns) {
+  type("run");
+  press({k::kEnter, k::kCtrlC});
+  breakRequested.store(true);  // raised by the terminal as the Ctrl-C came in
+  EXPECT_EQ(console.readLine(LineReader::CommandLoop).text, "run");
+  EXPECT_TRUE(breakRequested.load());
+  breakRequested.store(false);
+}
+
 TEST_F(ScreenConsoleTest, KeyboardLineFeedIsIgnoredAndBackspaceDeletes) {
   type("ab\nc");
   press({k::kBackspace});
