@@ -175,6 +175,25 @@ for way in system TERM HUP; do
   expect_shows '^same modes$'
 done
 
+# ---- Ctrl-\: the help page of the word at the cursor, then back to the same screen ----
+open_terminal help_key
+tm send-keys -t t "stty -a > before.txt" Enter
+start
+type_text 'print gcd(12,18)'
+tm send-keys -t t Left Left Left Left Left Left Left Left  # onto the "d" of gcd
+expect_cursor 8,3
+tm send-keys -t t -H 1c
+expect_shows '^gcd\( - greatest common divisor$'
+tm send-keys -t t q
+expect_row 3 'print gcd(12,18)'
+expect_cursor 8,3
+tm send-keys -t t Enter
+expect_row 4 ' 6'
+type_line 'system'
+expect_shows '^sh\$ ?$'
+tm send-keys -t t "stty -a > after.txt && cmp before.txt after.txt && echo same modes" Enter
+expect_shows '^same modes$'
+
 # ---- Any bytes from the terminal: unknown sequences, control bytes, a paste of many lines ----
 open_terminal bad_input
 start
