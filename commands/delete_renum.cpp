@@ -33,7 +33,7 @@ bool execDelete(Machine& m) {
   if (end == first.pos) raise(Msg::SyntaxError);
 
   exec::resetRunState(m);
-  files::closeAllFiles(m);
+  files::closeDataFiles(m);
   m.run.trace = exec::TraceMode::Off;
   clearSlots(m);
   undoResolvedReferences(m);

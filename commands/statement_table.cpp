@@ -84,7 +84,7 @@ constexpr StatementTables makeStatementTables() {
   a[tok::kRem] = execRem;
   a[tok::kData] = execData;
   a[tok::kRead] = goOn<execRead>;
-  a[tok::kStrinput] = goOn<execStrinput>;
+  a[tok::kStrinput] = goOn<files::execStrinputStatement>;
   a[tok::kEnd] = execEnd;
   for (int code = tok::kShortVar; code <= tok::kFullArray; ++code) a[code] = goOn<execAssign>;
   a[tok::kWord] = goOn<execWord>;
@@ -98,7 +98,7 @@ constexpr StatementTables makeStatementTables() {
   a[tok::kEval] = goOn<execEval>;
   a[tok::kEvalEnd] = execEvalEnd;
   a[tok::kPrint] = goOn<files::execPrintStatement>;
-  a[tok::kLprint] = goOn<execLprint>;
+  a[tok::kLprint] = goOn<files::execLprintStatement>;
   a[tok::kInput] = goOn<files::execInputStatement>;
   a[tok::kRestore] = goOn<files::execRestoreStatement>;
   a[tok::kDim] = goOn<execDim>;

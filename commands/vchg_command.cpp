@@ -95,7 +95,7 @@ bool execVchg(Machine& m) {
   m.run.trace = exec::TraceMode::Off;
   exec::resetVariables(m);
   exec::resetRunState(m);
-  files::closeAllFiles(m);
+  files::closeDataFiles(m);
   m.run.exit = exec::ExitKind::Prompt;
   return false;
 }

@@ -29,9 +29,10 @@ constexpr std::size_t kAnswerLimit = 1072;
 
 /// Signals a keyboard answer that must be asked for again.
 struct Redo {};
+/// Signals a break typed while the answer was being read.
+struct Interrupted {};
 
-/// Writes the prompt (a string literal and its `;`, if there is one) and "? "; returns the text
-/// written, which on the screen stands in front of the answer on the same line.
+/// Writes the prompt (a string literal and its `;`), if there is one; returns its text.
 std::string writePrompt(Machine& m) {
   std::uint16_t& pc = m.run.pc;
   std::string prompt;
@@ -42,20 +43,21 @@ std::string writePrompt(Machine& m) {
     ++pc;
     putString(m, prompt);
   }
-  putString(m, "? ");
-  return prompt + "? ";
+  return prompt;
 }
 
-/// Reads the answer line: the text after the first `?` of the captured line (the prompt and what
-/// was typed after it), leading blanks skipped.
-std::string readAnswer(Machine& m, const std::string& prompt) {
+/// Writes "? " and reads the answer line: the text after the first `?` of the captured line (the
+/// prompt and what was typed after it), leading blanks skipped.
+std::string readKeyboardAnswer(Machine& m, const std::string& prompt) {
+  const std::string written = prompt + "? ";
+  putString(m, "? ");
   platform::LineRead line = m.console->readLine(platform::LineReader::Statement);
   platform::breakRequested.store(false, std::memory_order_relaxed);
   if (line.end == platform::LineEnd::EndOfInput) exitInterpreter(0);
-  if (line.end == platform::LineEnd::Cancelled) throw Redo{};
+  if (line.end == platform::LineEnd::Cancelled) throw Interrupted{};
   newLineIfNeeded(m);
   putChar(m, '\r');
-  std::string captured = line.text.starts_with(prompt) ? line.text : prompt + line.text;
+  std::string captured = line.text.starts_with(written) ? line.text : written + line.text;
   const std::size_t mark = captured.find(kQuestion);
   if (mark == std::string::npos || captured.size() > kAnswerLimit) throw Redo{};
   std::size_t start = mark + 1;
@@ -63,8 +65,22 @@ std::string readAnswer(Machine& m, const std::string& prompt) {
   return captured.substr(start);
 }
 
+/// The prompt, then the answer from the keyboard or the redirect file.
+std::string readAnswer(Machine& m, AnswerReader fromFile) {
+  const std::string prompt = writePrompt(m);
+  return fromFile ? fromFile(m) : readKeyboardAnswer(m, prompt);
+}
+
+/// An answer that does not fit the statement: asked for again from the keyboard, refused from a
+/// file.
+[[noreturn]] void refuseAnswer(AnswerReader fromFile) {
+  if (fromFile) raise(Msg::IllegalParameter);
+  throw Redo{};
+}
+
 /// Runs `ask` until it takes an answer; a Redo prints the retry message and asks again from the
-/// prompt.
+/// prompt. A break leaves m.run.pc on the statement's token with the break request set, so that
+/// the dispatcher stops the program there and `cont` asks again.
 template <class Ask>
 void askUntilTaken(Machine& m, Ask ask) {
   const std::uint16_t statement = m.run.pc;
@@ -77,6 +93,10 @@ void askUntilTaken(Machine& m, Ask ask) {
       newLineIfNeeded(m);
       putString(m, "Input error. Redo from start.");
       newLine(m);
+    } catch (const Interrupted&) {
+      m.run.pc = static_cast<std::uint16_t>(statement - 1);
+      platform::breakRequested.store(true, std::memory_order_relaxed);
+      return;
     }
   }
 }
@@ -107,10 +127,10 @@ std::uint16_t storeAnswerItem(Machine& m, std::uint16_t answerPos, const VarRef&
 
 }  // namespace
 
-void execInput(Machine& m) {
+void execInput(Machine& m, AnswerReader fromFile) {
   askUntilTaken(m, [&] {
-    const std::string answer = readAnswer(m, writePrompt(m));
-    if (answer.empty()) throw Redo{};
+    const std::string answer = readAnswer(m, fromFile);
+    if (answer.empty()) refuseAnswer(fromFile);
     const std::uint16_t coded = m.layout.codedBuffer;
     const std::uint16_t statement = m.run.pc;
     text::codeStatementText(answer, std::span(m.data(coded), text::kCodedLineBytes), m.config.wordLimit);
@@ -122,18 +142,18 @@ void execInput(Machine& m) {
       at = storeAnswerItem(m, at, target);
       const bool moreTargets = codeByte(m, m.run.pc) == tok::kComma;
       const bool moreItems = codeByte(m, at) == tok::kComma;
-      if (moreTargets != moreItems) throw Redo{};
+      if (moreTargets != moreItems) refuseAnswer(fromFile);
       if (!moreTargets) break;
       ++m.run.pc;
       ++at;
     }
-    if (codeByte(m, at) != text::kCR) throw Redo{};
+    if (codeByte(m, at) != text::kCR) refuseAnswer(fromFile);
   });
 }
 
-void execStrinput(Machine& m) {
+void execStrinput(Machine& m, AnswerReader fromFile) {
   askUntilTaken(m, [&] {
-    const std::string answer = readAnswer(m, writePrompt(m));
+    const std::string answer = readAnswer(m, fromFile);
     const VarRef target = targetAt(m);
     if (answer.size() > numbers::maxStringBytes(m)) raise(Msg::Overflow);
     const std::uint16_t slot = numbers::pushSlot(m);

@@ -2,6 +2,7 @@
 // `restore`, and `input` and `strinput` from the keyboard. Numbered data files (`input #`,
 // `restore #`) are files/; they hand the other forms over to these handlers.
 #pragma once
+#include <string>
 
 namespace kestra {
 struct Machine;
@@ -16,11 +17,16 @@ void execRead(Machine& m);
 /// number), "Undefined line number/label", "Syntax error" without a target.
 void execRestoreData(Machine& m);
 
+/// Reads the next answer line of a redirect file (files/ supplies it).
+using AnswerReader = std::string (*)(Machine&);
+
 /// `input` [prompt `;`] v {, v}: writes the prompt and "? ", reads a line and evaluates one
 /// expression of the answer for each variable. An empty or unreadable answer, or one with too
-/// few or too many items, gives "Input error. Redo from start." and asks again.
-void execInput(Machine& m);
+/// few or too many items, gives "Input error. Redo from start." and asks again; a break while the
+/// line is read stops the program at this statement. With `fromFile` the answer is the next line
+/// it reads (no "? " is written) and too few or too many items are "Illegal parameter".
+void execInput(Machine& m, AnswerReader fromFile = nullptr);
 /// `strinput` [prompt `;`] v: the whole answer as a string.
-void execStrinput(Machine& m);
+void execStrinput(Machine& m, AnswerReader fromFile = nullptr);
 
 }  // namespace kestra::exec

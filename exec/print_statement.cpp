@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "exec/simple_statements.h"
 #include "exec/using_format.h"
 #include "machine/channels.h"
 #include "machine/machine.h"
@@ -108,12 +109,12 @@ bool isTableCItem(Machine& m, std::uint8_t token) {
 void execPrint(Machine& m) {
   const std::uint8_t first = peek(m);
   if (first == kHash || first == tok::kEq) raise(Msg::SyntaxError);
-  execPrintList(m, kChannelScreen);
+  execPrintList(m, m.printMask);
 }
 
 void execLprint(Machine& m) {
   if (peek(m) == tok::kEq) raise(Msg::SyntaxError);
-  execPrintList(m, kChannelPrinter);
+  execPrintList(m, m.lprintMask);
 }
 
 void execPrintList(Machine& m, std::uint8_t mask) {
@@ -140,6 +141,17 @@ void execPrintList(Machine& m, std::uint8_t mask) {
       continue;
     }
     const std::uint8_t t = peek(m);
+    if (t == tok::kWord || t == tok::kPoint) {
+      // The settings display ends the list with its own line end.
+      ++m.run.pc;
+      newLineIfNeeded(m);
+      if (t == tok::kWord) {
+        printWordsLine(m);
+      } else {
+        printPointLine(m);
+      }
+      return;
+    }
     if (isTableCItem(m, tokc::kTab)) {
       m.run.pc = static_cast<std::uint16_t>(m.run.pc + 2);
       doTab(m);

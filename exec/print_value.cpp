@@ -46,10 +46,17 @@ void printString(Machine& m, ConstValueRef v) {
   for (std::size_t i = 0; i < s.count; ++i) putChar(m, s.bytes[i]);
 }
 
+/// Outside using mode the second `/` is the denominator's sign position (3//4); a using format
+/// pads the denominator as a number of its own behind "//".
 void printRational(Machine& m, ConstValueRef v) {
   putNumber(m, numbers::firstPart(v), m.settings.positiveSign);
   putChar(m, '/');
-  putNumber(m, numbers::secondPart(v), '/');
+  if (m.settings.usingActive) {
+    putChar(m, '/');
+    putNumber(m, numbers::secondPart(v), m.settings.positiveSign);
+  } else {
+    putNumber(m, numbers::secondPart(v), '/');
+  }
   putTrailing(m);
 }
 

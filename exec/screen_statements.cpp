@@ -68,9 +68,8 @@ void execColor(Machine& m) {
   m.console->setTextAttribute(static_cast<std::uint8_t>(n));
 }
 
-// The print and lprint destinations are the screen and the printer until redirection exists.
-void execLocate(Machine& m) { locateFor(m, kChannelScreen); }
-void execLlocate(Machine& m) { locateFor(m, kChannelPrinter); }
+void execLocate(Machine& m) { locateFor(m, m.printMask); }
+void execLlocate(Machine& m) { locateFor(m, m.lprintMask); }
 
 void execConsole(Machine& m) {
   platform::Console& c = *m.console;

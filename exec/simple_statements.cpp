@@ -212,22 +212,6 @@ SettingArgument readSettingArgument(Machine& m, std::uint16_t max) {
   return {magnitude, negative};
 }
 
-void printPointLine(Machine& m) {
-  newLineIfNeeded(m);
-  if (m.settings.school) {
-    putString(m, "Fractionals for display ");
-    putDecimal(m, 2u * m.settings.point);
-    newLineIfNeeded(m);
-    return;
-  }
-  putString(m, "Words for fractionals ");
-  putDecimal(m, m.settings.point);
-  putString(m, " (Decimals for display ");
-  putDecimal(m, m.settings.displayDecimals);
-  putString(m, ")");
-  newLine(m);
-}
-
 /// A statement that runs from the direct line, or from `eval(` text started there.
 bool inDirectMode(const Machine& m) {
   return m.run.pc < m.layout.textStart || (m.run.pc >= m.store.textEnd && m.run.directExecution);
@@ -383,6 +367,22 @@ void setDefaultWordSettings(Machine& m) {
   m.settings.wordSetting = m.config.wordLimit;
   m.settings.point = numbers::kDefaultPoint;
   m.settings.displayDecimals = numbers::displayDecimalsFor(numbers::kDefaultPoint);
+}
+
+void printPointLine(Machine& m) {
+  newLineIfNeeded(m);
+  if (m.settings.school) {
+    putString(m, "Fractionals for display ");
+    putDecimal(m, 2u * m.settings.point);
+    newLineIfNeeded(m);
+    return;
+  }
+  putString(m, "Words for fractionals ");
+  putDecimal(m, m.settings.point);
+  putString(m, " (Decimals for display ");
+  putDecimal(m, m.settings.displayDecimals);
+  putString(m, ")");
+  newLine(m);
 }
 
 void printWordsLine(Machine& m) {

@@ -38,6 +38,9 @@ std::uint8_t dayOfWeek(int year, int month, int day);
 void setDefaultWordSettings(Machine& m);
 /// "Words for long variables " word " (Words for internal calculation " limit ")" and CR LF.
 void printWordsLine(Machine& m);
+/// The display of `point`: "Words for fractionals " point " (Decimals for display " d ")" and
+/// CR LF, or in school mode "Fractionals for display " 2 point; a new line first if needed.
+void printPointLine(Machine& m);
 /// Display decimals for `point` n: floor(8n * 39456 / 65536), or the school-mode value.
 std::uint16_t displayDecimalsFor(std::uint16_t point, bool school);
 

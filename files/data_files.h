@@ -15,10 +15,17 @@ void execOpen(Machine& m);
 /// `close` [`#`n | `file1` ...{`,` ...}].
 void execClose(Machine& m);
 
-/// `print`: `print #`n`,` list writes to a numbered file, anything else is the print statement.
+/// `print`: `print #`n`,` list writes to a numbered file, `print =` redirects (files/redirection.h),
+/// anything else is the print statement.
 void execPrintStatement(Machine& m);
-/// `input`: `input #`n`,` v {`,` v} reads from a numbered file, anything else is the input statement.
+/// `lprint`: `lprint =` redirects, anything else is the lprint statement.
+void execLprintStatement(Machine& m);
+/// `input`: `input #`n`,` v {`,` v} reads from a numbered file, `input =` chooses the source of
+/// answers, anything else is the input statement (answers from the input redirect file while one
+/// is open).
 void execInputStatement(Machine& m);
+/// `strinput`: `strinput =` as `input =`, anything else is the strinput statement.
+void execStrinputStatement(Machine& m);
 /// `restore`: `restore #`n goes back to the first item of an input file; anything else is the
 /// restore statement of `read`.
 void execRestoreStatement(Machine& m);

@@ -12,6 +12,7 @@
 #include "files/data_file_io.h"
 #include "files/data_files.h"
 #include "files/file_command.h"
+#include "files/redirection.h"
 #include "files/value_records.h"
 #include "machine/channels.h"
 #include "machine/machine.h"
@@ -110,6 +111,10 @@ void writeValueItems(Machine& m, std::size_t n) {
 }  // namespace
 
 void execPrintStatement(Machine& m) {
+  if (peek(m) == tok::kEq) {
+    ++m.run.pc;
+    return redirectPrint(m);
+  }
   if (peek(m) != kHash) return exec::execPrint(m);
   ++m.run.pc;
   const std::optional<std::uint16_t> number = numbers::evaluateWord(m);
@@ -126,8 +131,20 @@ void execPrintStatement(Machine& m) {
   m.outputMask = mask;
 }
 
+void execLprintStatement(Machine& m) {
+  if (peek(m) == tok::kEq) {
+    ++m.run.pc;
+    return redirectLprint(m);
+  }
+  exec::execLprint(m);
+}
+
 void execInputStatement(Machine& m) {
-  if (peek(m) != kHash) return exec::execInput(m);
+  if (peek(m) == tok::kEq) {
+    ++m.run.pc;
+    return redirectInput(m);
+  }
+  if (peek(m) != kHash) return exec::execInput(m, inputRedirected(m) ? readRedirectLine : nullptr);
   DataFile& f = inputFile(m, fileNumberLiteral(m));
   expectToken(m, tok::kComma);
   const auto readItem = [&] {
@@ -152,6 +169,14 @@ void execInputStatement(Machine& m) {
     exec::storeValue(m, target, m.calc.top);
     numbers::drop(m);
   } while (takeSeparator(m));
+}
+
+void execStrinputStatement(Machine& m) {
+  if (peek(m) == tok::kEq) {
+    ++m.run.pc;
+    return redirectInput(m);
+  }
+  exec::execStrinput(m, inputRedirected(m) ? readRedirectLine : nullptr);
 }
 
 void execRestoreStatement(Machine& m) {

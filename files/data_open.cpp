@@ -18,7 +18,6 @@ namespace {
 namespace tok = text::tok;
 namespace tokc = text::tokc;
 
-constexpr std::uint8_t kEndOfFileMark = 26;
 constexpr std::array<std::uint8_t, 2> kValueFileMark = {'Q', 'S'};
 
 enum class OpenMode : std::uint8_t { Input, Output, Append };
@@ -85,7 +84,6 @@ void openAppend(Machine& m, std::size_t n, const std::string& name) {
   if (error == HostError::NotFound) return createOutput(m, n, name);
   checkHost(error, {Msg::NoFile, Msg::WriteProtected, Msg::CannotOpen});
   f.mode = DataFile::Mode::Output;
-  const std::uint64_t size = f.host.size();
   if (f.valueFile) {
     f.fractionLength = readValueHeader(f);
     if (f.fractionLength != m.settings.point) {
@@ -93,12 +91,7 @@ void openAppend(Machine& m, std::size_t n, const std::string& name) {
       exec::newLine(m);
     }
   }
-  std::uint64_t end = size;
-  if (!f.valueFile && size > 0) {
-    std::uint8_t last = 0;
-    if (f.host.seek(size - 1) == HostError::None && f.host.read(std::span(&last, 1)).bytes == 1 && last == kEndOfFileMark) --end;
-  }
-  checkHost(f.host.seek(end), {Msg::DiskError, Msg::DiskError, Msg::DiskError});
+  checkHost(f.valueFile ? f.host.seek(f.host.size()) : seekToAppend(f.host), {Msg::DiskError, Msg::DiskError, Msg::DiskError});
 }
 
 }  // namespace

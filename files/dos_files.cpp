@@ -39,6 +39,16 @@ platform::AtomicFile beginReplacing(std::string_view dosName, HostError& error) 
   return platform::AtomicFile::begin(p.path, error);
 }
 
+HostError seekToAppend(HostFile& f) {
+  constexpr std::uint8_t kEndOfFileMark = 26;
+  std::uint64_t end = f.size();
+  if (end > 0) {
+    std::uint8_t last = 0;
+    if (f.seek(end - 1) == HostError::None && f.read(std::span(&last, 1)).bytes == 1 && last == kEndOfFileMark) --end;
+  }
+  return f.seek(end);
+}
+
 bool dosFileExists(std::string_view dosName) { return resolveDosName(dosName).exists; }
 
 }  // namespace kestra::files

@@ -28,6 +28,10 @@ void probeWriteProtection(std::string_view dosName);
 /// only when committed; until then any old file stays as it was.
 platform::AtomicFile beginReplacing(std::string_view dosName, HostError& error);
 
+/// Moves an open file to its end for appending text, back over a final end-of-file mark 26 so
+/// that the mark is overwritten.
+HostError seekToAppend(HostFile& f);
+
 /// True when a file (or directory) named `dosName` exists.
 bool dosFileExists(std::string_view dosName);
 

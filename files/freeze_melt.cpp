@@ -10,6 +10,7 @@
 #include "files/file_command.h"
 #include "files/host_errors.h"
 #include "files/name_argument.h"
+#include "files/redirection.h"
 #include "files/work_space_image.h"
 #include "machine/channels.h"
 #include "machine/file_state.h"
@@ -160,6 +161,7 @@ bool execMelt(Machine& m) {
     if (f.mode != DataFile::Mode::Closed) raise(Msg::OpenedFileExists);
   }
   m.files.closeDataFiles();
+  closeRedirections(m);
   const std::string name = imageName(m);
   HostError error = HostError::None;
   HostFile file = openDosFile(name, HostFile::Access::Read, error);

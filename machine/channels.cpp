@@ -10,14 +10,16 @@ namespace kestra::exec {
 
 namespace {
 
-/// Writes one byte to the numbered file of `print #`; a failed write closes the file, takes the
-/// channel out of the mask and raises "Disk error" (or "Disk full").
-void putToDataFile(Machine& m, std::uint8_t c) {
-  const std::size_t n = m.files.printTarget;
-  const platform::HostFile::Transfer t = m.files.numbered[n].host.write(std::span(&c, 1));
+/// Writes one byte to the file of output channel `channel`; a failed write closes the file, takes
+/// the channel out of the output mask and of `statementMask` (the mask of the statement that
+/// chose the file), and raises "Disk error" (or "Disk full"). The bytes already written stay.
+void putToFile(Machine& m, DataFile& f, std::uint8_t channel, std::uint8_t& statementMask, std::uint8_t c) {
+  const platform::HostFile::Transfer t = f.host.write(std::span(&c, 1));
   if (t.error == platform::HostError::None) return;
-  m.files.closeNumbered(n);
-  m.outputMask &= static_cast<std::uint8_t>(~kChannelFile);
+  FileState::close(f);
+  const auto others = static_cast<std::uint8_t>(~channel);
+  m.outputMask &= others;
+  statementMask &= others;
   raise(t.error == platform::HostError::DiskFull ? Msg::DiskFull : Msg::DiskError);
 }
 
@@ -34,7 +36,13 @@ void sendToPrinter(std::uint8_t c) {
 /// Every channel of the mask but the screen, which takes whole strings at once.
 void putOffScreen(Machine& m, std::uint8_t c) {
   if (m.outputMask & kChannelPrinter) putToPrinter(m, c);
-  if (m.outputMask & kChannelFile) putToDataFile(m, c);
+  if (m.outputMask & kChannelPrintFile) putToFile(m, m.files.printRedirect, kChannelPrintFile, m.printMask, c);
+  if (m.outputMask & kChannelLprintFile) putToFile(m, m.files.lprintRedirect, kChannelLprintFile, m.lprintMask, c);
+  if (m.outputMask & kChannelFile) {
+    // `print #` takes its file for one statement only: there is no lasting mask to clear.
+    std::uint8_t statementMask = kChannelFile;
+    putToFile(m, m.files.numbered[m.files.printTarget], kChannelFile, statementMask, c);
+  }
 }
 
 }  // namespace

@@ -12,10 +12,14 @@ namespace kestra::exec {
 
 constexpr std::uint8_t kChannelScreen = 1;
 constexpr std::uint8_t kChannelPrinter = 2;
+constexpr std::uint8_t kChannelPrintFile = 4;   // the redirect file of `print =`
+constexpr std::uint8_t kChannelLprintFile = 8;  // the redirect file of `lprint =`
 constexpr std::uint8_t kChannelFile = 16;  // the numbered data file of `print #`
 
-/// Writes one character to every channel of the output mask. Raises "Disk error" when the printer
-/// cannot be opened or written.
+/// Writes one character to every channel of the output mask, in the order screen, printer, print
+/// and lprint redirect files, numbered file. Raises "Disk error" when the printer cannot be opened
+/// or written; a file that cannot be written is closed and its channel taken out of the output
+/// mask (and of the print or lprint mask) before "Disk error" or "Disk full" is raised.
 void putChar(Machine& m, std::uint8_t c);
 /// Writes the bytes of `text`.
 void putString(Machine& m, std::string_view text);

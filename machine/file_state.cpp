@@ -1,9 +1,10 @@
 #include "machine/file_state.h"
 
+#include <initializer_list>
+
 namespace kestra {
 
-void FileState::closeNumbered(std::size_t n) {
-  DataFile& f = numbered[n];
+void FileState::close(DataFile& f) {
   f.host.close();
   f.mode = DataFile::Mode::Closed;
   f.valueFile = false;
@@ -11,6 +12,15 @@ void FileState::closeNumbered(std::size_t n) {
   f.lookAhead = DataFile::kNoMoreData;
   f.buffer.clear();
   f.bufferPos = 0;
+}
+
+void FileState::closeNumbered(std::size_t n) { close(numbered[n]); }
+
+void FileState::closeRedirections() {
+  for (DataFile* f : {&printRedirect, &lprintRedirect, &inputRedirect}) {
+    close(*f);
+    f->name.clear();
+  }
 }
 
 void FileState::closeDataFiles() {

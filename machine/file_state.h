@@ -45,11 +45,20 @@ struct FileState {
   std::array<DataFile, kNumberedFiles> numbered;
   std::array<ArrayFile, kArrayFiles> arrays;
   std::uint8_t printTarget = 0;  // the numbered file that output channel 16 writes to
+  // The redirect files of `print =` and `lprint =` (output channels 4 and 8) and of `input =`;
+  // each is open exactly while its channel or the file input source is in use.
+  DataFile printRedirect;
+  DataFile lprintRedirect;
+  DataFile inputRedirect;
 
   /// Closes every numbered file and array file.
   void closeDataFiles();
   /// Closes numbered file `n`.
   void closeNumbered(std::size_t n);
+  /// Closes the three redirect files (forgetting their names).
+  void closeRedirections();
+  /// Closes `f` and resets it to a closed entry.
+  static void close(DataFile& f);
 };
 
 }  // namespace kestra

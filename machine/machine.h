@@ -37,6 +37,8 @@ struct Machine {
   EmsState ems;
   FileState files;
   std::uint8_t outputMask = 1;  // 1 screen, 2 printer, 4 and 8 redirect files, 16 numbered file
+  std::uint8_t printMask = 1;   // the channels of `print` and `locate`
+  std::uint8_t lprintMask = 2;  // the channels of `lprint` and `llocate`
 
   /// Recomputes the calculation stack's floor after the program text changed size: one full slot
   /// above the text end.

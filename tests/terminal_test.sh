@@ -129,6 +129,17 @@ type_line 'cls : run'
 expect_shows '[0-9]+  [0-9]+  [0-9]+'
 tm send-keys -t t C-c  # during output
 expect_shows '^Break in 10$'
+type_line 'cls : new'
+type_line '10 input "n";n: print n*2'
+type_line 'run'
+asked_times() { [ "$(screen | grep -c '^n?$')" -ge "$1" ]; }
+wait_until asked_times 1 || fail "no question"
+tm send-keys -t t C-c  # while input waits: the program stops there and cont asks again
+expect_shows '^Break in 10$'
+type_line 'cont'
+wait_until asked_times 2 || fail "cont did not ask again"
+type_line '21'
+expect_shows '^ 42 ?$'
 
 # ---- cls and locate, console and color ----
 open_terminal screen_statements
