@@ -8,6 +8,7 @@
 #include "files/directory_commands.h"
 #include "functions/number_parts.h"
 #include "functions/number_theory.h"
+#include "functions/polynomials.h"
 #include "text/code.h"
 
 namespace kestra::numbers {
@@ -58,6 +59,17 @@ constexpr FunctionTables makeFunctionTables() {
   d[tokd::kBitreverse] = &functions::execBitreverse;
   c[tokc::kRnd] = &functions::execRnd;
   c[tokc::kIrnd] = &functions::execIrnd;
+  // Polynomials and the modulus.
+  c[tokc::kPoly] = &functions::execPoly;
+  c[tokc::kCoeff] = &functions::execCoeff;
+  c[tokc::kVal] = &functions::execVal;
+  d[tokd::kDeg] = &functions::execDeg;
+  d[tokd::kLcoeff] = &functions::execLcoeff;
+  d[tokd::kCcoeff] = &functions::execCcoeff;
+  d[tokd::kMonic] = &functions::execMonic;
+  d[tokd::kDiff] = &functions::execDiff;
+  d[tokd::kModmul] = &functions::execModmul;
+  d[tokd::kModulus] = &functions::execModulusOperand;
   // Expanded-memory arrays.
   c[tokc::kEma] = &ems::fetchEma;
   // Data files.

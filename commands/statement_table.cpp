@@ -20,6 +20,7 @@
 #include "files/freeze_melt.h"
 #include "files/program_commands.h"
 #include "functions/number_theory.h"
+#include "functions/polynomials.h"
 #include "help/help_request.h"
 #include "machine/machine.h"
 #include "machine/messages.h"
@@ -169,6 +170,7 @@ constexpr StatementTables makeStatementTables() {
   d[tokd::kDoscmd] = goOn<files::execDoscmd>;
   d[tokd::kSchool] = goOn<execSchool>;
   d[tokd::kHelp] = goOn<help::execHelp>;
+  d[tokd::kModulus] = goOn<functions::execModulus>;
   return t;
 }
 

@@ -3,6 +3,7 @@
 
 #include "functions/arguments.h"
 #include "functions/number_theory.h"
+#include "functions/polynomials.h"
 #include "machine/machine.h"
 #include "machine/messages.h"
 #include "numbers/calc_stack.h"
@@ -45,28 +46,39 @@ void lcmStep(Machine& m, ValueRef left, ConstValueRef right) {
 
 using Step = void (*)(Machine&, ValueRef, ConstValueRef);
 
-/// Reads two or more arguments and folds each into the first with `step`.
-void foldArguments(Machine& m, Step step) {
+bool isPolynomial(ConstValueRef v) {
+  return v.type() == numbers::Type::Polynomial || v.type() == numbers::Type::ModPolynomial;
+}
+
+/// Integers and polynomials; any other argument is IP.
+void requireOperand(ConstValueRef v) {
+  if (!isPolynomial(v)) requireInteger(v);
+}
+
+/// Reads two or more arguments and folds each into the first: with `integerStep` while both are
+/// integers, with `polynomialStep` when either is a polynomial.
+void foldArguments(Machine& m, Step integerStep, Step polynomialStep) {
   if (!readListArgument(m)) raise(Msg::SyntaxError);
-  requireInteger(numbers::topValue(m));
+  requireOperand(numbers::topValue(m));
   bool more = true;
   while (more) {
     more = readListArgument(m);
-    requireInteger(numbers::topValue(m));
+    requireOperand(numbers::topValue(m));
     const ValueRef left = argumentAt(m, 2, 0);
     const ValueRef right = argumentAt(m, 2, 1);
-    step(m, left, right);
+    const bool polynomial = isPolynomial(left) || isPolynomial(right);
+    (polynomial ? polynomialStep : integerStep)(m, left, right);
     keepFirstArgument(m, 2);
   }
 }
 
 }  // namespace
 
-void execGcd(Machine& m) { foldArguments(m, &gcdStep); }
+void execGcd(Machine& m) { foldArguments(m, &gcdStep, &polynomialGcdStep); }
 
 void execLcm(Machine& m) {
   numbers::checkScratch(m, kLcmScratchSlots);
-  foldArguments(m, &lcmStep);
+  foldArguments(m, &lcmStep, &polynomialLcmStep);
 }
 
 }  // namespace kestra::functions

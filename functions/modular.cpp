@@ -2,6 +2,7 @@
 #include "functions/arguments.h"
 #include "functions/kronecker.h"
 #include "functions/number_theory.h"
+#include "functions/polynomials.h"
 #include "machine/machine.h"
 #include "numbers/calc_stack.h"
 #include "numbers/magnitude_theory.h"
@@ -133,6 +134,9 @@ void execModpow(Machine& m) {
   const ConstValueRef a = argumentAt(m, 3, 0);
   const ConstValueRef n = argumentAt(m, 3, 1);
   const ConstValueRef modulusValue = argumentAt(m, 3, 2);
+  if (modulusValue.type() == numbers::Type::Polynomial || modulusValue.type() == numbers::Type::ModPolynomial) {
+    return polynomialModpow(m);
+  }
   requirePositiveInteger(modulusValue);
   requireInteger(n);
   if (n.negative()) raise(Msg::IllegalParameter);

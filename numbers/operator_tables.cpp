@@ -7,6 +7,7 @@
 #include "numbers/complex_ops.h"
 #include "numbers/integer_ops.h"
 #include "numbers/packed_ops.h"
+#include "numbers/polynomial_ops.h"
 #include "numbers/rational_ops.h"
 #include "numbers/real_ops.h"
 #include "numbers/string_ops.h"
@@ -147,6 +148,42 @@ constexpr OperatorTables makeOperatorTables() {
   // Packed values: anything may be appended to a packed value.
   for (auto b : {kI, kP, kS, kX, kQ, kM, kC, kR}) t.add[kP][b] = &appendPacked;
   t.equality[kP][kP] = &comparePackedEqual;
+
+  // Polynomials with general coefficients: a number meeting one is promoted to degree 0.
+  for (std::uint8_t a = 0; a < kTypeClasses; ++a) {
+    if (!isNumericClass(a) && a != kX) continue;
+    for (auto [l, r] : {std::pair{a, std::uint8_t{kX}}, std::pair{std::uint8_t{kX}, a}}) {
+      t.add[l][r] = &addPolynomials;
+      t.multiply[l][r] = &multiplyPolynomials;
+      t.equality[l][r] = &comparePolynomials;
+    }
+    if (a == kX) continue;
+    t.quotient[a][kX] = &divideZeroByPolynomial;
+    t.remainder[a][kX] = &divideZeroByPolynomial;
+    t.quotient[a][kM] = &divideZeroByPolynomial;
+    t.remainder[a][kM] = &divideZeroByPolynomial;
+    t.divide[kX][a] = &divideCoefficients;
+    t.ratio[kX][a] = &ratioCoefficients;
+  }
+  t.quotient[kX][kX] = &quotientPolynomials;
+  t.remainder[kX][kX] = &remainderPolynomials;
+  t.quotient[kX][kI] = &quotientCoefficients;
+  t.remainder[kX][kI] = &remainderCoefficients;
+  t.negate[kX] = &negatePolynomial;
+  t.power[kX].fill(&powerPolynomial);
+
+  // Polynomials modulo a prime, with each other and with integers.
+  for (auto [l, r] : {std::pair{kM, kM}, std::pair{kM, kI}, std::pair{kI, kM}}) {
+    t.add[l][r] = &addModular;
+    t.multiply[l][r] = &multiplyModular;
+    t.equality[l][r] = &compareModular;
+  }
+  t.quotient[kM][kM] = &quotientModular;
+  t.remainder[kM][kM] = &remainderModular;
+  t.divide[kM][kI] = &divideModularByInteger;
+  t.ratio[kM][kI] = &divideModularByInteger;
+  t.negate[kM] = &negateModular;
+  t.power[kM].fill(&powerModular);
   return t;
 }
 

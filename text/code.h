@@ -213,6 +213,10 @@ constexpr std::uint8_t kRe = 0xB4;
 constexpr std::uint8_t kIm = 0xB5;
 constexpr std::uint8_t kAlen = 0xDD;
 constexpr std::uint8_t kEps = 0xEF;  // #eps
+// Polynomials.
+constexpr std::uint8_t kPoly = 0xFB;
+constexpr std::uint8_t kVal = 0xFD;
+constexpr std::uint8_t kCoeff = 0xFF;
 }  // namespace tokc
 
 /// Table D tokens (coded behind tok::kTableD).
@@ -248,6 +252,14 @@ constexpr std::uint8_t kBitcount = 0xEE;
 // Numerator and denominator.
 constexpr std::uint8_t kNum = 0xC4;
 constexpr std::uint8_t kDen = 0xC5;
+// Polynomials and the modulus (a statement that is also an operand).
+constexpr std::uint8_t kModulus = 0x91;
+constexpr std::uint8_t kDeg = 0xDB;
+constexpr std::uint8_t kDiff = 0xDC;
+constexpr std::uint8_t kMonic = 0xDD;
+constexpr std::uint8_t kLcoeff = 0xDE;
+constexpr std::uint8_t kCcoeff = 0xDF;
+constexpr std::uint8_t kModmul = 0xE0;
 }  // namespace tokd
 
 }  // namespace kestra::text
