@@ -166,8 +166,9 @@ void execDiff(Machine& m) {
 }
 
 void execVal(Machine& m) {
-  // val( with one argument is the conversion of a string, with two the value of a polynomial.
-  if (!readListArgument(m)) raise(Msg::IllegalParameter);
+  // val( with two arguments is the value of a polynomial; with one, the conversion of a string,
+  // which is not built here yet.
+  if (!readListArgument(m)) raise(Msg::SyntaxError);
   readLastArgument(m);
   const ValueRef p = argumentAt(m, 2, 0);
   const ConstValueRef x = argumentAt(m, 2, 1);
