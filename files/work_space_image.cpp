@@ -12,6 +12,7 @@
 #include "machine/shell_state.h"
 #include "numbers/calc_stack.h"
 #include "text/code.h"
+#include "text/code_walk.h"
 #include "text/program_store.h"
 
 namespace kestra::files {
@@ -216,7 +217,8 @@ struct DataArea {
 };
 
 /// The program text: lines linked forward in ascending number order up to the end marker, which
-/// ends just at textEnd inside the text area.
+/// ends just at textEnd inside the text area; every line's tokens end at its CR and every resolved
+/// reference leads to a line.
 bool textConsistent(const Machine& m, const StateParts& s, const DataArea& d) {
   const std::uint32_t start = m.layout.textStart;
   const std::uint32_t end = s.store.textEnd;
@@ -224,7 +226,7 @@ bool textConsistent(const Machine& m, const StateParts& s, const DataArea& d) {
   std::int32_t previous = -1;
   for (std::uint32_t pos = start;;) {
     const std::uint16_t link = d.word(pos);
-    if (link == 0) return pos + 2 == end;
+    if (link == 0) return pos + 2 == end && text::linesWalkable(d.bytes, static_cast<std::uint16_t>(start), static_cast<std::uint16_t>(pos));
     const std::uint16_t number = d.word(pos + text::kLineNumberOffset);
     if (link <= pos + text::kCodeOffset || link >= end || number <= previous) return false;
     if (d.bytes[link - 1u] != text::kCR) return false;
@@ -292,6 +294,15 @@ std::vector<std::uint8_t> freezeImage(Machine& m, const FreezeMoment& moment) {
   w.bytes({m.mem.at(dataAreaStart(m) + kDataAreaBytes), heapBytes});
   w.number(checksum(image), kChecksumBytes);
   return image;
+}
+
+void sealImage(std::span<std::uint8_t> image) {
+  if (image.size() < kChecksumBytes) return;
+  std::uint64_t sum = checksum(image.first(image.size() - kChecksumBytes));
+  for (std::uint8_t& b : image.last(kChecksumBytes)) {
+    b = static_cast<std::uint8_t>(sum);
+    sum >>= 8;
+  }
 }
 
 std::optional<Melted> meltImage(Machine& m, std::span<const std::uint8_t> image) {

@@ -47,6 +47,10 @@ struct Melted {
 /// statement (nested dispatch loops, step prompts) is kept.
 std::optional<Melted> meltImage(Machine& m, std::span<const std::uint8_t> image);
 
+/// Writes the checksum of the bytes before the last eight into them, as freezing ends an image
+/// (for tests that change an image on purpose); a shorter image is left alone.
+void sealImage(std::span<std::uint8_t> image);
+
 /// Largest image this interpreter can write (a longer file is no image of it).
 std::size_t maxImageBytes(const Machine& m);
 

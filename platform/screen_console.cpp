@@ -107,8 +107,8 @@ void ScreenConsole::setCursorShape(CursorShape shape) {
 }
 
 void ScreenConsole::resizeToTerminal() {
-  const auto [columns, rows] = terminal_->size();
-  changeScreen([&](ScreenModel& m) { m.resize(columns, rows, keys_); });
+  const auto size = terminal_->size();
+  changeScreen([&](ScreenModel& m) { m.resize(size.first, size.second, keys_); });
 }
 
 // ---- Keys ----

@@ -70,6 +70,9 @@ void forEachProgramToken(Machine& m, F&& f) {
 /// resolved line reference leads to a line, so undoing references cannot fail. For the
 /// few places that must go on with a damaged text (`new`, the auto-mode offer).
 bool programWalkable(Machine& m);
+/// The same check on a copy of the main data area (`area`, the area's offset 0 at its start)
+/// whose lines run from `start` to the end marker at `endMarker`: for a state not yet in place.
+bool linesWalkable(std::span<const std::uint8_t> area, std::uint16_t start, std::uint16_t endMarker);
 
 /// True for a variable reference's type byte.
 constexpr bool isVariableToken(std::uint8_t b) { return b >= tok::kShortVar && b <= tok::kFullArray; }

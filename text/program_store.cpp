@@ -43,22 +43,43 @@ StoredLine readStoredLine(Machine& m, std::uint16_t pos) {
   return {pos, next, lineNumberAt(m, pos), codeStartOf(pos), static_cast<std::uint16_t>(next - 1)};
 }
 
-bool programWalkable(Machine& m) {
+namespace {
+
+std::uint16_t wordIn(std::span<const std::uint8_t> bytes, std::size_t at) {
+  return static_cast<std::uint16_t>(bytes[at] | (bytes[at + 1] << 8));
+}
+
+}  // namespace
+
+bool linesWalkable(std::span<const std::uint8_t> area, std::uint16_t start, std::uint16_t endMarker) {
   std::vector<std::uint16_t> codes;
   std::vector<std::uint16_t> targets;
   // The one place where a walk's "Syntax error" becomes an answer instead of a report.
   try {
-    forEachLine(m, [&](const StoredLine& line) {
-      codes.push_back(line.code);
-      forEachToken(m, line, [&](std::uint16_t p) {
-        if (*m.data(p) == tok::kResolvedLine) targets.push_back(m.dataWord(static_cast<std::uint16_t>(p + 1)));
-      });
-    });
+    for (std::uint16_t pos = start; pos != endMarker;) {
+      // The shortest line is link, number, indent and CR; the walk checks as readStoredLine does.
+      const std::uint16_t next = wordIn(area, pos);
+      if (next < pos + kCodeOffset + 1 || next > endMarker || area[next - 1u] != kCR) return false;
+      const std::span<const std::uint8_t> line = area.subspan(pos, next - pos);
+      std::size_t i = kCodeOffset;
+      while (line[i] != kCR) {
+        if (line[i] == tok::kResolvedLine && i + 2 < line.size()) targets.push_back(wordIn(line, i + 1));
+        i = skipTokenWithin(line, i);
+        if (i >= line.size()) return false;
+      }
+      if (i != line.size() - 1) return false;
+      codes.push_back(codeStartOf(pos));
+      pos = next;
+    }
   } catch (const BasicError&) {
     return false;
   }
   return std::all_of(targets.begin(), targets.end(),
                      [&](std::uint16_t t) { return std::binary_search(codes.begin(), codes.end(), t); });
+}
+
+bool programWalkable(Machine& m) {
+  return linesWalkable({m.data(0), std::size_t{0x10000}}, m.layout.textStart, endMarker(m));
 }
 
 FoundLine findLine(Machine& m, std::uint16_t number) {

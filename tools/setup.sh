@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what building and testing need on a fresh Debian machine, when it is missing.
 set -euo pipefail
-packages=(g++ cmake make libgtest-dev libgmock-dev libbenchmark-dev libgmp-dev libncurses-dev tmux dpkg-dev file)
+packages=(g++ cmake make libgtest-dev libgmock-dev libbenchmark-dev libgmp-dev libncurses-dev tmux dpkg-dev file
+          clang libclang-rt-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

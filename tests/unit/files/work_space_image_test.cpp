@@ -14,23 +14,6 @@ namespace {
 
 constexpr files::FreezeMoment kMoment = {3, 12, 34, 56};
 
-/// Everything the image holds, as bytes, to compare two states.
-std::vector<std::uint8_t> snapshot(Machine& m) {
-  std::vector<std::uint8_t> s(m.mem.at(0), m.mem.at(0) + RealMemory::kSize);
-  const auto add = [&](const auto& part) {
-    const auto* p = reinterpret_cast<const std::uint8_t*>(&part);
-    s.insert(s.end(), p, p + sizeof part);
-  };
-  add(m.settings);
-  add(m.calc);
-  add(m.store);
-  add(m.vars);
-  add(m.run);
-  add(m.shell);
-  add(m.outputMask);
-  return s;
-}
-
 class WorkSpaceImageTest : public StoreFixture {
  protected:
   explicit WorkSpaceImageTest(BuildConfig config = kStandard32) : StoreFixture(config) {}
@@ -45,19 +28,19 @@ class WorkSpaceImageTest : public StoreFixture {
 };
 
 TEST_F(WorkSpaceImageTest, MeltsBackTheFrozenStateExactly) {
-  const std::vector<std::uint8_t> frozen = snapshot(m);
+  const std::vector<std::uint8_t> frozen = stateBytes(m);
   processTypedLine(m, "new");
   processTypedLine(m, "x = 1: dim y(5)");
-  ASSERT_NE(snapshot(m), frozen);
+  ASSERT_NE(stateBytes(m), frozen);
   const auto melted = files::meltImage(m, image);
   ASSERT_TRUE(melted);
   EXPECT_EQ(melted->moment, kMoment);
-  EXPECT_EQ(snapshot(m), frozen);
+  EXPECT_EQ(stateBytes(m), frozen);
 }
 
 TEST_F(WorkSpaceImageTest, DamagedImagesAreRefusedWithNothingChanged) {
   processTypedLine(m, "new");
-  const std::vector<std::uint8_t> before = snapshot(m);
+  const std::vector<std::uint8_t> before = stateBytes(m);
   std::mt19937 random(20261213);
   for (int variant = 0; variant < 2000; ++variant) {
     std::vector<std::uint8_t> damaged = image;
@@ -77,7 +60,7 @@ TEST_F(WorkSpaceImageTest, DamagedImagesAreRefusedWithNothingChanged) {
     }
     ASSERT_FALSE(files::meltImage(m, damaged)) << "variant " << variant;
   }
-  EXPECT_EQ(snapshot(m), before);
+  EXPECT_EQ(stateBytes(m), before);
 }
 
 /// A state no running interpreter can be in; frozen as it is, it must not melt.
@@ -87,6 +70,7 @@ struct Inconsistency {
 };
 const Inconsistency kInconsistencies[] = {
     {"a line linked backwards", [](Machine& m) { m.setDataWord(m.layout.textStart, m.layout.textStart); }},
+    {"a byte that is no token in a line", [](Machine& m) { *m.data(text::codeStartOf(m.layout.textStart)) = 0xFF; }},
     {"text end past the end marker", [](Machine& m) { m.store.textEnd += 2; }},
     {"text end beyond the text area", [](Machine& m) { m.store.textEnd = 0xFFF0; }},
     {"calculation stack between slots", [](Machine& m) { m.calc.top -= 2; }},
@@ -112,9 +96,9 @@ TEST_F(WorkSpaceImageTest, InconsistentStatesDoNotMelt) {
     ASSERT_TRUE(files::meltImage(*frozen, image)) << c.what;
     c.make(*frozen);
     const std::vector<std::uint8_t> bad = files::freezeImage(*frozen, kMoment);
-    const std::vector<std::uint8_t> before = snapshot(m);
+    const std::vector<std::uint8_t> before = stateBytes(m);
     EXPECT_FALSE(files::meltImage(m, bad)) << c.what;
-    EXPECT_EQ(snapshot(m), before) << c.what;
+    EXPECT_EQ(stateBytes(m), before) << c.what;
   }
 }
 
