@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <span>
 
+#include "numbers/carry_chains.h"
+
 namespace kestra::numbers::kernel {
 
 template <class Digit>
@@ -174,47 +176,6 @@ constexpr Digit addMulDigit(std::span<Digit> r, std::span<const Digit> a, Digit 
   return carry;
 }
 
-#if defined(__x86_64__)
-/// rp[0..4) -= ap[0..4) * d + borrow for 64-bit digits; returns the new borrow (below 2^64 while
-/// the old one is). The four products are independent; their halves are summed in one
-/// add-with-carry chain and the sum taken off in one subtract-with-borrow chain, instead of two
-/// dependent steps per digit. Written out, as compilers break such chains up. All four digits of
-/// ap are read before rp is written.
-inline std::uint64_t subMul4(std::uint64_t* rp, const std::uint64_t* ap, std::uint64_t d, std::uint64_t borrow) {
-  std::uint64_t t0, t1, t2, h0, h1, h2;
-  asm("movq %[d], %%rax\n\t"
-      "mulq 0(%[a])\n\t"
-      "movq %%rax, %[t0]\n\t"
-      "movq %%rdx, %[h0]\n\t"
-      "movq %[d], %%rax\n\t"
-      "mulq 8(%[a])\n\t"
-      "movq %%rax, %[t1]\n\t"
-      "movq %%rdx, %[h1]\n\t"
-      "movq %[d], %%rax\n\t"
-      "mulq 16(%[a])\n\t"
-      "movq %%rax, %[t2]\n\t"
-      "movq %%rdx, %[h2]\n\t"
-      "movq %[d], %%rax\n\t"
-      "mulq 24(%[a])\n\t"
-      "addq %[b], %[t0]\n\t"  // the subtrahend: products, shifted high halves, old borrow
-      "adcq %[h0], %[t1]\n\t"
-      "adcq %[h1], %[t2]\n\t"
-      "adcq %[h2], %%rax\n\t"
-      "adcq $0, %%rdx\n\t"
-      "subq %[t0], 0(%[r])\n\t"
-      "sbbq %[t1], 8(%[r])\n\t"
-      "sbbq %[t2], 16(%[r])\n\t"
-      "sbbq %%rax, 24(%[r])\n\t"
-      "adcq $0, %%rdx\n\t"
-      "movq %%rdx, %[b]"
-      : [t0] "=&r"(t0), [t1] "=&r"(t1), [t2] "=&r"(t2), [h0] "=&r"(h0), [h1] "=&r"(h1), [h2] "=&r"(h2),
-        [b] "+r"(borrow)
-      : [a] "r"(ap), [r] "r"(rp), [d] "r"(d)
-      : "rax", "rdx", "cc", "memory");
-  return borrow;
-}
-#endif
-
 /// r := r - a * d over a.size() digits; returns the borrow digit.
 template <class Digit>
 Digit subMulDigit(std::span<Digit> r, std::span<const Digit> a, Digit d) {
@@ -224,11 +185,9 @@ Digit subMulDigit(std::span<Digit> r, std::span<const Digit> a, Digit d) {
   const Digit* ap = a.data();
   Digit borrow = 0;
   std::size_t i = 0;
-#if defined(__x86_64__)
   if constexpr (sizeof(Digit) == 8) {
-    for (; i + 4 <= n; i += 4) borrow = subMul4(rp + i, ap + i, d, borrow);
+    for (; i + 4 <= n; i += 4) borrow = carry::subMul4(rp + i, ap + i, d, borrow);
   }
-#endif
   for (; i < n; ++i) {
     const Wide<Digit> p = Wide<Digit>(ap[i]) * d + borrow;
     const Digit low = Digit(p);

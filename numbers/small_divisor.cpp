@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "machine/messages.h"
+#include "numbers/carry_chains.h"
 #include "numbers/magnitude.h"
 
 namespace kestra::numbers::magnitude {
@@ -26,16 +27,8 @@ struct Reciprocal {
 Reciprocal reciprocalOf(Limb divisor) {
   const auto shift = static_cast<unsigned>(std::countl_zero(divisor));
   const Limb d = divisor << shift;
-#if defined(__x86_64__)
-  // The quotient fits 64 bits (~d < d), so one hardware division does it.
-  Limb v;
-  Limb unused;
-  asm("divq %[d]" : "=a"(v), "=d"(unused) : "a"(~Limb{0}), "d"(~d), [d] "r"(d) : "cc");
-  return {d, v, shift};
-#else
-  const Wide numerator = (Wide{~d} << 64) | ~Limb{0};
-  return {d, static_cast<Limb>(numerator / d), shift};
-#endif
+  // The quotient fits 64 bits (~d < d).
+  return {d, carry::divide128(~d, ~Limb{0}, d), shift};
 }
 
 /// Divides high:low (high < d) by the normalized divisor; returns the quotient digit and leaves
