@@ -6,6 +6,8 @@
 #include "exec/variables.h"
 #include "files/data_files.h"
 #include "files/directory_commands.h"
+#include "functions/elementary/constants.h"
+#include "functions/elementary/elementary.h"
 #include "functions/number_parts.h"
 #include "functions/number_theory.h"
 #include "functions/polynomials.h"
@@ -70,6 +72,23 @@ constexpr FunctionTables makeFunctionTables() {
   d[tokd::kDiff] = &functions::execDiff;
   d[tokd::kModmul] = &functions::execModmul;
   d[tokd::kModulus] = &functions::execModulusOperand;
+  // Elementary functions and constants.
+  c[tokc::kSqrt] = &functions::execSqrt;
+  c[tokc::kExp] = &functions::execExp;
+  c[tokc::kLog] = &functions::execLog;
+  c[tokc::kSin] = &functions::execSin;
+  c[tokc::kCos] = &functions::execCos;
+  c[tokc::kTan] = &functions::execTan;
+  c[tokc::kAtan] = &functions::execAtan;
+  c[tokc::kSinh] = &functions::execSinh;
+  c[tokc::kCosh] = &functions::execCosh;
+  c[tokc::kArg] = &functions::execArg;
+  c[tokc::kPiTimes] = &functions::execPiTimes;
+  c[tokc::kBesselj] = &functions::execBesselj;
+  c[tokc::kBesseli] = &functions::execBesseli;
+  c[tokc::kPi] = &functions::execPiConstant;
+  c[tokc::kE] = &functions::execEConstant;
+  c[tokc::kEuler] = &functions::execEulerConstant;
   // Expanded-memory arrays.
   c[tokc::kEma] = &ems::fetchEma;
   // Data files.

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "functions/arguments.h"
+#include "functions/consecutive_product.h"
 #include "functions/number_theory.h"
 #include "functions/scratch_number.h"
 #include "machine/machine.h"
@@ -32,9 +33,10 @@ std::uint32_t cachedFactorialLimit(std::size_t wordLimit) {
   return limit;
 }
 
-/// x := from * (from + 1) * ... * to (1 when from > to). Consecutive factors are gathered into
-/// one 64-bit multiplier, so each pass over x takes several of them. Msg::Overflow past the word
-/// limit.
+}  // namespace
+
+// Consecutive factors are gathered into one 64-bit multiplier, so each pass over x takes several
+// of them.
 void multiplyRange(ScratchNumber& x, std::uint32_t from, std::uint32_t to) {
   x.assign(std::uint64_t{1});
   std::uint64_t chunk = 1;
@@ -47,8 +49,6 @@ void multiplyRange(ScratchNumber& x, std::uint32_t from, std::uint32_t to) {
   }
   x.length = mag::multiplySmall(x.room(), x.view(), chunk);
 }
-
-}  // namespace
 
 void execFactorial(Machine& m) {
   const std::uint16_t n = readWordArgument(m, true);

@@ -217,6 +217,22 @@ constexpr std::uint8_t kEps = 0xEF;  // #eps
 constexpr std::uint8_t kPoly = 0xFB;
 constexpr std::uint8_t kVal = 0xFD;
 constexpr std::uint8_t kCoeff = 0xFF;
+// Elementary functions and constants.
+constexpr std::uint8_t kArg = 0xB1;
+constexpr std::uint8_t kSinh = 0xB6;
+constexpr std::uint8_t kCosh = 0xB7;
+constexpr std::uint8_t kSqrt = 0xC5;  // sqrt( and sqr(
+constexpr std::uint8_t kSin = 0xC9;
+constexpr std::uint8_t kCos = 0xCA;
+constexpr std::uint8_t kExp = 0xCB;
+constexpr std::uint8_t kLog = 0xCC;
+constexpr std::uint8_t kAtan = 0xEB;  // atan( and atn(
+constexpr std::uint8_t kTan = 0xED;
+constexpr std::uint8_t kE = 0xEE;  // #e
+constexpr std::uint8_t kEuler = 0xF0;
+constexpr std::uint8_t kBesselj = 0xF2;
+constexpr std::uint8_t kBesseli = 0xF3;
+constexpr std::uint8_t kPiTimes = 0xF4;  // pi(
 }  // namespace tokc
 
 /// Table D tokens (coded behind tok::kTableD).

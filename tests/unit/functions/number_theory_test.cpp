@@ -3,15 +3,13 @@
 #include <gmp.h>
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "functions/next_prime.h"
 #include "functions/prime_tables.h"
-#include "platform/host_files.h"
+#include "unit/constants_image.h"
 #include "unit/exec/variable_fixture.h"
 
 namespace kestra::testing {
@@ -38,15 +36,6 @@ class Mpz {
  private:
   mpz_t z_;
 };
-
-std::vector<unsigned char> constantsImage() {
-  const std::string dir = platform::executableDirectory();
-  for (const std::string& path : {dir + "ZQCONST7.DAT", dir + "../ZQCONST7.DAT"}) {
-    std::ifstream in(path, std::ios::binary);
-    if (in) return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
-  return {};
-}
 
 class NumberTheoryTest : public vars::VariableFixture, public ::testing::WithParamInterface<BuildConfig> {
  protected:
