@@ -18,6 +18,7 @@
 #include "files/data_files.h"
 #include "files/directory_commands.h"
 #include "files/freeze_melt.h"
+#include "files/machine_code_load.h"
 #include "files/program_commands.h"
 #include "functions/number_theory.h"
 #include "functions/polynomials.h"
@@ -132,6 +133,7 @@ constexpr StatementTables makeStatementTables() {
   c[tokc::kLoad] = files::execLoad;
   c[tokc::kAppend] = files::execAppend;
   c[tokc::kOpen] = goOn<files::execOpen>;
+  c[tokc::kBload] = goOn<files::execBload>;
   c[tokc::kDir] = files::execDir;
   c[tokc::kLdir] = files::execLdir;
   c[tokc::kKill] = goOn<files::execKill>;

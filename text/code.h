@@ -157,6 +157,7 @@ constexpr std::uint8_t kDate = 0x99;
 constexpr std::uint8_t kTime = 0x9A;
 constexpr std::uint8_t kTron = 0x9D;
 constexpr std::uint8_t kWidth = 0x9B;
+constexpr std::uint8_t kBload = 0x9C;
 constexpr std::uint8_t kTroff = 0x9E;
 constexpr std::uint8_t kCont = 0x9F;
 constexpr std::uint8_t kFreeze = 0xA1;
