@@ -25,7 +25,6 @@ namespace {
 
 namespace tok = text::tok;
 constexpr char kQuestion = '?';
-constexpr std::size_t kAnswerLimit = 1072;
 
 /// Signals a keyboard answer that must be asked for again.
 struct Redo {};

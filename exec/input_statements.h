@@ -2,6 +2,7 @@
 // `restore`, and `input` and `strinput` from the keyboard. Numbered data files (`input #`,
 // `restore #`) are files/; they hand the other forms over to these handlers.
 #pragma once
+#include <cstddef>
 #include <string>
 
 namespace kestra {
@@ -16,6 +17,9 @@ void execRead(Machine& m);
 /// `restore` line | label: the next `read` starts there. Raises "No data" (no line with that
 /// number), "Undefined line number/label", "Syntax error" without a target.
 void execRestoreData(Machine& m);
+
+/// The longest answer line: the input buffer's characters.
+constexpr std::size_t kAnswerLimit = 1072;
 
 /// Reads the next answer line of a redirect file (files/ supplies it).
 using AnswerReader = std::string (*)(Machine&);

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <utility>
 
+#include "exec/input_statements.h"
 #include "files/data_file_io.h"
 #include "files/dos_files.h"
 #include "files/dos_name.h"
@@ -26,7 +27,6 @@ namespace tok = text::tok;
 constexpr std::uint8_t kCR = 13;
 constexpr std::uint8_t kLF = 10;
 constexpr std::uint8_t kEndOfFileMark = 26;
-constexpr std::size_t kAnswerLimit = 1072;
 constexpr HostErrorMessages kOpenFailed{Msg::CannotOpen, Msg::CannotOpen, Msg::CannotOpen};
 
 std::uint8_t peek(Machine& m) { return *m.data(m.run.pc); }
@@ -151,7 +151,7 @@ bool inputRedirected(const Machine& m) { return m.files.inputRedirect.mode == Da
 std::string readRedirectLine(Machine& m) {
   DataFile& f = m.files.inputRedirect;
   std::string line;
-  while (line.size() < kAnswerLimit) {
+  while (line.size() < exec::kAnswerLimit) {
     std::uint8_t b = 0;
     if (readData(f, std::span(&b, 1)) == 0) raise(Msg::NoData);
     if (b == kCR || b == kEndOfFileMark) break;
