@@ -153,6 +153,7 @@ constexpr StatementTables makeStatementTables() {
   c[tokc::kFreeze] = files::execFreeze;
   c[tokc::kMelt] = files::execMelt;
   c[tokc::kMid] = goOn<execMidAssign>;
+  c[tokc::kCoeff] = goOn<functions::execCoeffAssign>;
   c[tokc::kCls] = goOn<execCls>;
   c[tokc::kConsole] = goOn<execConsole>;
   c[tokc::kWidth] = goOn<execWidth>;

@@ -28,21 +28,6 @@ Poly first, second, base;
 bool isModular(ConstValueRef v) { return v.type() == Type::ModPolynomial; }
 bool isGeneral(ConstValueRef v) { return v.type() == Type::Polynomial; }
 
-/// A modular polynomial operand, or an integer as its residue modulo the current modulus
-/// (Msg::IllegalModulus when none is set); IP for a general polynomial. Returns the modulus.
-std::uint16_t loadModular(const Machine& m, Poly& out, ConstValueRef v) {
-  if (isModular(v)) {
-    const std::uint16_t p = numbers::checkModulus(m, v);
-    modpoly::load(out, v);
-    return p;
-  }
-  if (isGeneral(v)) raise(Msg::IllegalParameter);
-  const std::uint16_t p = m.settings.modulus;
-  if (p == 0) raise(Msg::IllegalModulus);
-  out.setConstant(modpoly::reduceInteger(v, p));
-  return p;
-}
-
 std::size_t countOf(ConstValueRef v) {
   if (isGeneral(v)) return numbers::coefficientCount(v);
   return isModular(v) ? modpoly::countOf(v) : 1;
@@ -83,8 +68,8 @@ void generalGcd(Machine& m, ValueRef left, ConstValueRef right) {
 
 /// Euclid modulo p; the last divisor made monic.
 void modularGcd(Machine& m, ValueRef left, ConstValueRef right) {
-  loadModular(m, first, left);
-  const std::uint16_t p = loadModular(m, second, right);
+  modpoly::loadOperand(m, first, left);
+  const std::uint16_t p = modpoly::loadOperand(m, second, right);
   if (first.isZero()) return modpoly::store(m, left, second, p);
   if (second.isZero()) return modpoly::store(m, left, first, p);
   if (first.n == 1 || second.n == 1) {
@@ -106,7 +91,7 @@ void modularGcd(Machine& m, ValueRef left, ConstValueRef right) {
 /// A number in `v` (a slot) made a constant polynomial of the kind of `poly`.
 void promoteNumber(const Machine& m, ValueRef v, ConstValueRef poly) {
   if (isGeneral(poly)) return numbers::makeConstantPolynomial(m, v);
-  const std::uint16_t p = loadModular(m, first, v);
+  const std::uint16_t p = modpoly::loadOperand(m, first, v);
   modpoly::store(m, v, first, p);
 }
 
@@ -120,8 +105,8 @@ void forBitsBelowTop(ConstValueRef n, Step step) {
 
 void modularModpow(Machine& m, ValueRef a, ConstValueRef n, ConstValueRef divisor) {
   if (!isModular(a)) raise(Msg::IllegalParameter);
-  loadModular(m, first, a);
-  const std::uint16_t p = loadModular(m, second, divisor);
+  modpoly::loadOperand(m, first, a);
+  const std::uint16_t p = modpoly::loadOperand(m, second, divisor);
   modpoly::divide(nullptr, base, first, second, p);
   Poly& r = first;
   if (n.isZero()) {

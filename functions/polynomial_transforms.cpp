@@ -73,7 +73,7 @@ void diffGeneral(Machine& m, ValueRef v) {
 }
 
 void diffModular(const Machine& m, ValueRef v) {
-  const std::uint16_t p = numbers::checkModulus(m, v);
+  const std::uint16_t p = modpoly::checkModulus(m, v);
   modpoly::load(modular, v);
   for (std::size_t k = 1; k < modular.n; ++k) {
     modular.c[k - 1] = static_cast<std::uint16_t>(k % p * modular.c[k] % p);
@@ -136,7 +136,7 @@ void execMonic(Machine& m) {
     case Type::Polynomial:
       return monicGeneral(m, v);
     case Type::ModPolynomial: {
-      const std::uint16_t p = numbers::checkModulus(m, v);
+      const std::uint16_t p = modpoly::checkModulus(m, v);
       modpoly::load(modular, v);
       modpoly::makeMonic(modular, p);
       return modpoly::store(m, v, modular, p);

@@ -41,6 +41,13 @@ void execVal(Machine& m);
 /// sum reduced with `@` m (m >= 0; 0 is Msg::DivisionByZero). Needs six free slots.
 void execModmul(Machine& m);
 
+/// The statement `coeff(v, n) = e` (entered after `coeff(`): sets the coefficient of degree n of the
+/// polynomial in the long or full-length variable or element v (0 becomes a polynomial of the
+/// current modulus, or a general one); e is reduced modulo p for a modular polynomial, any number
+/// for a general one. Zero coefficients at the top are dropped. IP for other targets or values
+/// and for a modulus that is not the current one; Msg::Overflow beyond the target's capacity.
+void execCoeffAssign(Machine& m);
+
 /// The polynomial gcd step of gcd(: `left` := gcd(left, right), at least one of them a
 /// polynomial, the other promoted; IP for a general with a modular polynomial.
 void polynomialGcdStep(Machine& m, numbers::ValueRef left, numbers::ConstValueRef right);

@@ -56,6 +56,11 @@ void CoefficientList::append(ConstValueRef c) {
   offsets_[count_] = static_cast<std::uint16_t>(used + words);
 }
 
+void CoefficientList::appendZero() {
+  static const std::uint16_t zero = kZeroHeader;
+  append(ConstValueRef(reinterpret_cast<const std::uint8_t*>(&zero)));
+}
+
 void CoefficientList::trim() {
   while (count_ > 0 && at(count_ - 1).isZero()) --count_;
 }

@@ -45,6 +45,8 @@ class CoefficientList {
   }
   /// Appends a copy of `c`. Raises Msg::Overflow when the list is full.
   void append(ConstValueRef c);
+  /// Appends the integer 0.
+  void appendZero();
   /// Drops the zero coefficients at the top.
   void trim();
   /// Stores the normal form in `out`: the zero coefficients at the top dropped, the integer 0

@@ -58,6 +58,25 @@ std::uint16_t reduceInteger(ConstValueRef integer, std::uint32_t p) {
   return static_cast<std::uint16_t>(integer.negative() && r != 0 ? p - r : r);
 }
 
+std::uint16_t checkModulus(const Machine& m, ConstValueRef modularPolynomial) {
+  const std::uint16_t p = modulusOf(modularPolynomial);
+  if (p != m.settings.modulus) raise(Msg::IllegalModulus);
+  return p;
+}
+
+std::uint16_t loadOperand(const Machine& m, Poly& out, ConstValueRef v) {
+  if (v.type() == Type::ModPolynomial) {
+    const std::uint16_t p = checkModulus(m, v);
+    load(out, v);
+    return p;
+  }
+  if (v.type() != Type::Integer) raise(Msg::IllegalParameter);
+  const std::uint16_t p = m.settings.modulus;
+  if (p == 0) raise(Msg::IllegalModulus);
+  out.setConstant(reduceInteger(v, p));
+  return p;
+}
+
 void load(Poly& out, ConstValueRef v) {
   out.n = countOf(v);
   std::memcpy(out.c.data(), v.payload() + 2, 2 * out.n);

@@ -42,6 +42,14 @@ std::uint16_t power(std::uint32_t a, std::uint64_t e, std::uint32_t p);
 /// The residue of an integer value in 0..p-1 (negative integers too).
 std::uint16_t reduceInteger(ConstValueRef integer, std::uint32_t p);
 
+/// The modulus of a modular polynomial value, which must be the current modulus
+/// (Msg::IllegalModulus otherwise).
+std::uint16_t checkModulus(const Machine& m, ConstValueRef modularPolynomial);
+/// An operand of a modular operation: a modular polynomial made under the current modulus, or an
+/// integer taken as its residue (Msg::IllegalModulus when no modulus is set); IP for any other
+/// value. Returns the modulus.
+std::uint16_t loadOperand(const Machine& m, Poly& out, ConstValueRef v);
+
 /// Copies the coefficients of a modular polynomial value.
 void load(Poly& out, ConstValueRef v);
 /// Stores `a` as a modular polynomial with modulus p, the integer 0 when it is zero. Raises

@@ -13,22 +13,9 @@ namespace kestra::numbers {
 namespace {
 
 using modpoly::Poly;
+using modpoly::loadOperand;
 
 Poly leftPoly, rightPoly, quotientPoly;
-
-/// A modular polynomial operand made under the current modulus, or an integer taken as its
-/// residue; returns the modulus.
-std::uint16_t loadOperand(const Machine& m, Poly& out, ConstValueRef v) {
-  const std::uint16_t p = m.settings.modulus;
-  if (v.type() == Type::ModPolynomial) {
-    checkModulus(m, v);
-    modpoly::load(out, v);
-  } else {
-    if (p == 0) raise(Msg::IllegalModulus);
-    out.setConstant(modpoly::reduceInteger(v, p));
-  }
-  return p;
-}
 
 std::uint16_t loadOperands(const Machine& m, ConstValueRef left, ConstValueRef right) {
   loadOperand(m, leftPoly, left);
@@ -56,12 +43,6 @@ void setPowerOfX(Poly& out, std::size_t n) {
 }
 
 }  // namespace
-
-std::uint16_t checkModulus(const Machine& m, ConstValueRef modularPolynomial) {
-  const std::uint16_t p = modpoly::modulusOf(modularPolynomial);
-  if (p != m.settings.modulus) raise(Msg::IllegalModulus);
-  return p;
-}
 
 void addModular(Machine& m, ValueRef left, ConstValueRef right) {
   const std::uint16_t p = loadOperands(m, left, right);

@@ -15,9 +15,6 @@ namespace {
 
 namespace tok = text::tok;
 
-const std::uint16_t kZeroValue = kZeroHeader;
-ConstValueRef zeroValue() { return ConstValueRef(reinterpret_cast<const std::uint8_t*>(&kZeroValue)); }
-
 CoefficientList dividend, divisor, remainderA, remainderB, quotientTopDown, quotient;
 
 /// Long division of `a` by the nonzero polynomial `b`: for each quotient degree k from the top,
@@ -37,7 +34,7 @@ const CoefficientList& divideLong(Machine& m, ConstValueRef a, ConstValueRef b) 
   quotientTopDown.clear();
   for (std::size_t k = steps; k-- > 0;) {
     if (rest->count() != db + k + 1) {
-      quotientTopDown.append(zeroValue());
+      quotientTopDown.appendZero();
       continue;
     }
     pushValue(m, rest->at(db + k));

@@ -39,10 +39,6 @@ void powerPolynomial(Machine& m, ValueRef left, ConstValueRef right);
 /// X = X: equal counts and equal coefficients; X = number: one coefficient equal to the number.
 unsigned comparePolynomials(Machine& m, ConstValueRef left, ConstValueRef right);
 
-/// The modulus of a modular polynomial, which must be the current modulus
-/// (Msg::IllegalModulus otherwise).
-std::uint16_t checkModulus(const Machine& m, ConstValueRef modularPolynomial);
-
 /// M with M or an integer: `+` and `*` modulo p.
 void addModular(Machine& m, ValueRef left, ConstValueRef right);
 void multiplyModular(Machine& m, ValueRef left, ConstValueRef right);

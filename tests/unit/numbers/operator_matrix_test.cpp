@@ -1,5 +1,5 @@
 // Every operator on every pair of operand kinds (integer, rational, real, complex, string,
-// packed): each pair gives a result of the expected kind or its message, none reaches a branch
+// packed, polynomial, polynomial modulo 7): each pair gives a result of the expected kind or its message, none reaches a branch
 // that has no rule.
 #include <gtest/gtest.h>
 
@@ -17,7 +17,8 @@ namespace {
 using numbers::Type;
 namespace tok = text::tok;
 
-// One sample of each kind, as header and words (point 4): 6, 3//4, 1.5, 1+2#i, "ab", (1).
+// One sample of each kind, as header and words (point 4): 6, 3//4, 1.5, 1+2#i, "ab", (1), x, and x
+// modulo the modulus 7.
 const std::vector<std::uint16_t> kSamples[] = {
     {0x0001, 6},
     {0x1004, 0x0001, 3, 0x0001, 4},
@@ -25,8 +26,12 @@ const std::vector<std::uint16_t> kSamples[] = {
     {0x2004, 0x0001, 1, 0x0001, 2},
     {0x0801, 0x6261},
     {0x0403, 1, 0x0001, 1},
+    {0x0C04, 2, 0x0000, 0x0001, 1},
+    {0x1803, 7, 0, 1},
 };
-constexpr char kKinds[] = "IQRCSP";
+constexpr char kKinds[] = "IQRCSPXM";
+constexpr int kKindCount = 8;
+constexpr std::uint16_t kSampleModulus = 7;
 
 /// The kind letter of a result, or the message as a letter: p "Illegal parameter", m "Must be
 /// integer for \", z "Division by zero".
@@ -63,34 +68,35 @@ char outcome(Machine& m, std::uint8_t op, int left, int right) {
 struct OperatorCase {
   const char* name;
   std::uint8_t token;   // 0: unary minus of the left sample
-  const char* expected; // six rows of six: left I Q R C S P, right I Q R C S P; * takes anything
+  const char* expected; // eight rows of eight: left I Q R C S P X M, right the same; * takes anything
 };
 
 const OperatorCase kCases[] = {
-    {"+", tok::kPlus, "IQRCpp QQRCpp RRRCpp CCCCpp ppppSp PPPPPP"},
-    {"-", tok::kMinus, "IQRCpp QIRCpp RRICpp CCCIpp pppppp pppppp"},
-    {"*", tok::kTimes, "IQRCpp QQRCpp RRRCpp CCCCpp pppppp pppppp"},
-    {"/", tok::kSlash, "RRRCpp RRRCpp RRRCpp CCCRpp pppppp pppppp"},
-    {"//", tok::kRatio, "IIRCpp QIRCpp RRRCpp CCCRpp pppppp pppppp"},
-    {"\\", tok::kBackslash, "Immmpp mmmmpp mmmmpp Immmpp pppppp pppppp"},
-    {"@", tok::kAt, "Immmpp mmmmpp mmmmpp Cmmmpp pppppp pppppp"},
+    {"+", tok::kPlus, "IQRCppXM QQRCppXp RRRCppXp CCCCppXp ppppSppp PPPPPPPP XXXXppXp MppppppM"},
+    {"-", tok::kMinus, "IQRCppXM QIRCppXp RRICppXp CCCIppXp pppppppp pppppppp XXXXppIp MppppppI"},
+    {"*", tok::kTimes, "IQRCppXM QQRCppXp RRRCppXp CCCCppXp pppppppp pppppppp XXXXppXp MppppppM"},
+    {"/", tok::kSlash, "RRRCpppp RRRCpppp RRRCpppp CCCRpppp pppppppp pppppppp XXXXpppp Mppppppp"},
+    {"//", tok::kRatio, "IIRCpppp QIRCpppp RRRCpppp CCCRpppp pppppppp pppppppp XXXXpppp Mppppppp"},
+    {"\\", tok::kBackslash, "Immmpppp mmmmpppp mmmmpppp Immmpppp pppppppp pppppppp IpppppXp pppppppM"},
+    {"@", tok::kAt, "Immmpppp mmmmpppp mmmmpppp Cmmmpppp pppppppp pppppppp XpppppIp pppppppI"},
     // Real and complex exponents are the elementary functions' (exp of a product with log).
-    {"^", tok::kCaret, "Ip**pp Qp**pp Rp**pp Cp**pp pppppp pppppp"},
-    {"=", tok::kEq, "IIIIpp IIIIpp IIIIpp IIIIpp ppppIp pppppI"},
-    {"<>", tok::kNe, "IIIIpp IIIIpp IIIIpp IIIIpp ppppIp pppppI"},
-    {"<", tok::kLt, "IIIppp IIIppp IIIppp pppppp ppppIp pppppp"},
-    {">=", tok::kGe, "IIIppp IIIppp IIIppp pppppp ppppIp pppppp"},
-    {"and", tok::kAnd, "IIIIII IIIIII IIIIII IIIIII IIIIII IIIIII"},
-    {"or", tok::kOr, "IIIIII IIIIII IIIIII IIIIII IIIIII IIIIII"},
-    {"unary -", 0, "IIIIII QQQQQQ RRRRRR CCCCCC pppppp pppppp"},
+    {"^", tok::kCaret, "Ip**pppp Qp**pppp Rp**pppp Cp**pppp pppppppp pppppppp Xppppppp Mppppppp"},
+    {"=", tok::kEq, "IIIIppIp IIIIppIp IIIIppIp IIIIppIp ppppIppp pppppIpp IIIIppIp pppppppI"},
+    {"<>", tok::kNe, "IIIIppIp IIIIppIp IIIIppIp IIIIppIp ppppIppp pppppIpp IIIIppIp pppppppI"},
+    {"<", tok::kLt, "IIIppppp IIIppppp IIIppppp pppppppp ppppIppp pppppppp pppppppp pppppppp"},
+    {">=", tok::kGe, "IIIppppp IIIppppp IIIppppp pppppppp ppppIppp pppppppp pppppppp pppppppp"},
+    {"and", tok::kAnd, "IIIIIIII IIIIIIII IIIIIIII IIIIIIII IIIIIIII IIIIIIII IIIIIIII IIIIIIII"},
+    {"or", tok::kOr, "IIIIIIII IIIIIIII IIIIIIII IIIIIIII IIIIIIII IIIIIIII IIIIIIII IIIIIIII"},
+    {"unary -", 0, "IIIIIIII QQQQQQQQ RRRRRRRR CCCCCCCC pppppppp pppppppp XXXXXXXX MMMMMMMM"},
 };
 
 TEST(OperatorMatrix, EveryPairOfKindsHasItsRule) {
   EvalFixture f;
+  f.m.settings.modulus = kSampleModulus;
   for (const auto& c : kCases) {
-    for (int l = 0; l < 6; ++l) {
-      for (int r = 0; r < 6; ++r) {
-        const char want = c.expected[7 * l + r];
+    for (int l = 0; l < kKindCount; ++l) {
+      for (int r = 0; r < kKindCount; ++r) {
+        const char want = c.expected[(kKindCount + 1) * l + r];
         const char got = outcome(f.m, c.token, l, r);
         if (want == '*') {
           EXPECT_NE(got, '!') << c.name << " " << kKinds[l] << kKinds[r];
