@@ -33,18 +33,12 @@ std::size_t countOf(ConstValueRef v) {
   return isModular(v) ? modpoly::countOf(v) : 1;
 }
 
-/// The constant polynomial 1 of a general polynomial's kind.
-void storeGeneralOne(const Machine& m, ValueRef v) {
-  numbers::storeSmallInteger(v, 1);
-  numbers::makeConstantPolynomial(m, v);
-}
-
 /// Euclid with the remainder on the calculation stack: (a, b) <- (b, a @ b) until the remainder
 /// is 0; `left` becomes the last divisor.
 void generalGcd(Machine& m, ValueRef left, ConstValueRef right) {
   if (left.isZero()) return left.assign(right);
   if (right.isZero()) return;
-  if (countOf(left) == 1 || countOf(right) == 1) return storeGeneralOne(m, left);
+  if (countOf(left) == 1 || countOf(right) == 1) return numbers::storeConstantOne(m, left);
   const bool rightLonger = countOf(right) > countOf(left);
   const ValueRef a(m.data(numbers::pushSlot(m)));
   a.assign(rightLonger ? right : ConstValueRef(left));
@@ -136,7 +130,7 @@ void multiplyReduce(Machine& m, ConstValueRef factor, ConstValueRef divisor) {
 
 void generalModpow(Machine& m, ValueRef a, ConstValueRef n, ConstValueRef divisor) {
   if (!isGeneral(a)) raise(Msg::IllegalParameter);
-  if (n.isZero()) return storeGeneralOne(m, a);
+  if (n.isZero()) return numbers::storeConstantOne(m, a);
   numbers::pushValue(m, a);
   numbers::pushValue(m, divisor);
   numbers::remainderTop(m);

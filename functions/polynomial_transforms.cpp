@@ -27,17 +27,6 @@ constexpr unsigned kModmulSlots = 6;
 numbers::CoefficientList source, result;
 modpoly::Poly modular;
 
-bool isStringOrPacked(ConstValueRef v) { return v.type() == Type::String || v.type() == Type::Packed; }
-
-/// The constant polynomial 1.
-void storeConstantOne(Machine& m, ValueRef v) {
-  result.clear();
-  numbers::pushWord(m, 1);
-  result.append(numbers::topValue(m));
-  numbers::drop(m);
-  result.store(m, v);
-}
-
 /// Appends the top value to `result` and drops it.
 void appendTop(Machine& m) {
   result.append(numbers::topValue(m));
@@ -47,7 +36,7 @@ void appendTop(Machine& m) {
 void monicGeneral(Machine& m, ValueRef v) {
   source.load(v);
   const std::size_t top = source.count() - 1;
-  if (top == 0) return storeConstantOne(m, v);
+  if (top == 0) return numbers::storeConstantOne(m, v);
   result.clear();
   for (std::size_t k = 0; k < top; ++k) {
     numbers::pushValue(m, source.at(k));

@@ -16,6 +16,12 @@ void makeConstantPolynomial(const Machine& m, ValueRef v) {
   v.setHeader(makeHeader(Type::Polynomial, static_cast<std::uint16_t>(words + 1)));
 }
 
+void storeConstantOne(const Machine& m, ValueRef v) {
+  v.setHeader(makeHeader(Type::Integer, 1));
+  v.setWord(0, 1);
+  makeConstantPolynomial(m, v);
+}
+
 void trimPolynomial(ValueRef poly) {
   const std::uint16_t count = coefficientCount(poly);
   std::uint16_t kept = 0;

@@ -28,6 +28,9 @@ inline ConstValueRef firstCoefficient(ConstValueRef poly) { return ConstValueRef
 /// Raises Msg::Overflow when the count word does not fit beside it.
 void makeConstantPolynomial(const Machine& m, ValueRef v);
 
+/// Stores the constant polynomial 1 in `v` (a slot).
+void storeConstantOne(const Machine& m, ValueRef v);
+
 /// Brings a general polynomial value built in place to normal form: zero coefficients at the top
 /// dropped, the integer 0 when none is left.
 void trimPolynomial(ValueRef poly);

@@ -43,18 +43,15 @@ std::uint16_t polynomialExponent(ConstValueRef e) {
 
 void powerPolynomial(Machine& m, ValueRef left, ConstValueRef right) {
   const std::uint16_t n = polynomialExponent(right);
-  if (n == 0) {
-    storeSmallInteger(left, 1);
-    makeConstantPolynomial(m, left);
-    return;
-  }
+  if (n == 0) return storeConstantOne(m, left);
   const std::uint16_t count = coefficientCount(left);
   if (count == 1) {
-    std::memmove(left.bytes(), firstCoefficient(left).bytes(), 2 * sizeInWords(firstCoefficient(left).header()));
+    pushValue(m, firstCoefficient(left));
     pushWord(m, n);
     powerTop(m);
-    makeConstantPolynomial(m, left);
-    return;
+    left.assign(topValue(m));
+    drop(m);
+    return makeConstantPolynomial(m, left);
   }
   if (isX(left)) {
     storePowerOfX(m, left, n);
