@@ -5,6 +5,7 @@
 #include "machine/machine.h"
 #include "machine/messages.h"
 #include "text/cache_states.h"
+#include "text/code_cursor.h"
 #include "text/code_walk.h"
 #include "text/label_table.h"
 #include "text/line_number_arg.h"

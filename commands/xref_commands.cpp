@@ -10,6 +10,7 @@
 #include "machine/messages.h"
 #include "platform/printer.h"
 #include "text/cache_states.h"
+#include "text/code_cursor.h"
 #include "text/code_walk.h"
 #include "text/label_table.h"
 #include "text/line_range.h"

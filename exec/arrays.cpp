@@ -9,6 +9,7 @@
 #include "numbers/calc_stack.h"
 #include "numbers/evaluator.h"
 #include "text/code.h"
+#include "text/code_cursor.h"
 
 namespace kestra::exec {
 namespace {
@@ -33,17 +34,6 @@ std::uint16_t takeIndex(Machine& m) {
   numbers::drop(m);
   if (!value) raise(Msg::IllegalArrayIndex);
   return *value;
-}
-
-void requireNoRoutine(const Machine& m) {
-  if (m.run.routineDepth != 0) raise(Msg::CannotDo);
-}
-
-/// True when a `,` follows (and is consumed).
-bool takeComma(Machine& m) {
-  if (*m.data(m.run.pc) != tok::kComma) return false;
-  ++m.run.pc;
-  return true;
 }
 
 }  // namespace
@@ -161,7 +151,7 @@ void execDim(Machine& m) {
     } else {
       dimensionArray(m);
     }
-  } while (takeComma(m));
+  } while (text::takeCode(m, tok::kComma));
 }
 
 void execErase(Machine& m) {
@@ -186,7 +176,7 @@ void execErase(Machine& m) {
                    (m.vars.arrayTop - end) * kParagraphBytes);
     }
     m.vars.arrayTop -= size;
-  } while (takeComma(m));
+  } while (text::takeCode(m, tok::kComma));
 }
 
 }  // namespace kestra::exec

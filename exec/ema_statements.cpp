@@ -15,18 +15,12 @@
 #include "numbers/operators.h"
 #include "numbers/value.h"
 #include "text/code.h"
+#include "text/code_cursor.h"
 
 namespace kestra::exec {
 namespace {
 
 namespace tok = text::tok;
-
-std::uint8_t codeAt(Machine& m) { return *m.data(m.run.pc); }
-
-bool atStatementEnd(Machine& m) {
-  const std::uint8_t t = codeAt(m);
-  return t == text::kCR || t == tok::kColon;
-}
 
 /// Prepares expanded memory; when it cannot be, prints why and ends at the prompt.
 void prepareOrEnd(Machine& m) {
@@ -48,8 +42,7 @@ struct ElementWords {
 
 ElementWords readElementWords(Machine& m) {
   if (atStatementEnd(m)) return {m.ems.capacity, false};
-  if (codeAt(m) == tok::kTimes) {
-    ++m.run.pc;
+  if (text::takeCode(m, tok::kTimes)) {
     return {m.settings.wordSetting, false};
   }
   numbers::evaluate(m);
@@ -105,13 +98,13 @@ void dimensionLocalEma(Machine& m) {
 void execEmaAssign(Machine& m) {
   const ems::EmaIndices at = ems::readIndices(m);
   elementOf(m, at);  // an undefined array or a bad index is reported before the expression runs
-  const std::uint8_t op = codeAt(m);
+  const std::uint8_t op = text::peekCode(m);
   ++m.run.pc;
   if (op == tok::kEq) {
     numbers::evaluate(m);
   } else {
-    if (!numbers::isOperatorToken(op) || codeAt(m) != tok::kEq) raise(Msg::SyntaxError);
-    ++m.run.pc;
+    if (!numbers::isOperatorToken(op)) raise(Msg::SyntaxError);
+    text::expectCode(m, tok::kEq);
     ems::pushElement(m, elementOf(m, at));
     numbers::evaluate(m);
     numbers::applyBinary(m, op);
@@ -140,9 +133,8 @@ void negateEmaElement(Machine& m) {
 
 void swapEmaElements(Machine& m) {
   const ems::EmaIndices a = readEmaTarget(m);
-  if (codeAt(m) != tok::kComma) raise(Msg::SyntaxError);
-  ++m.run.pc;
-  if (!ems::atEmaToken(m)) raise(isReferenceCode(codeAt(m)) ? Msg::TypeMismatch : Msg::IllegalParameter);
+  text::expectCode(m, tok::kComma);
+  if (!ems::atEmaToken(m)) raise(isReferenceCode(text::peekCode(m)) ? Msg::TypeMismatch : Msg::IllegalParameter);
   const ems::EmaIndices b = readEmaTarget(m);
   std::uint8_t* pa = elementOf(m, a);
   std::uint8_t* pb = elementOf(m, b);

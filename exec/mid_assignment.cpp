@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "exec/run_control.h"
 #include "exec/variables.h"
 #include "machine/machine.h"
 #include "machine/messages.h"
@@ -9,6 +10,7 @@
 #include "numbers/evaluator.h"
 #include "numbers/value.h"
 #include "text/code.h"
+#include "text/code_cursor.h"
 
 namespace kestra::exec {
 namespace {
@@ -16,31 +18,19 @@ namespace {
 namespace tok = text::tok;
 constexpr std::uint8_t kCloseParen = ')';
 
-bool takeByte(Machine& m, std::uint8_t b) {
-  if (*m.data(m.run.pc) != b) return false;
-  ++m.run.pc;
-  return true;
-}
-
-/// A count or position: an integer 0..65535, else "Illegal parameter".
-std::uint16_t wordArgument(Machine& m) {
-  const numbers::StatementNumber n = numbers::evaluateStatementNumber(m);
-  if (!n.ok) raise(Msg::IllegalParameter);
-  return n.value;
-}
-
 }  // namespace
 
 void execMidAssign(Machine& m) {
   const std::uint8_t code = *m.data(m.run.pc);
   if (!isReferenceCode(code) || classOf(code) == VarClass::Short) raise(Msg::IllegalParameter);
   const VarRef target = variableAddress(m);
-  if (!takeByte(m, tok::kComma)) raise(Msg::SyntaxError);
+  text::expectCode(m, tok::kComma);
   const std::uint16_t start = wordArgument(m);
   if (start == 0) raise(Msg::IllegalParameter);
   std::uint32_t count = 1;
-  if (takeByte(m, tok::kComma)) count = takeByte(m, tok::kTimes) ? 0xFFFFFFFFu : wordArgument(m);
-  if (!takeByte(m, kCloseParen) || !takeByte(m, tok::kEq)) raise(Msg::SyntaxError);
+  if (text::takeCode(m, tok::kComma)) count = text::takeCode(m, tok::kTimes) ? 0xFFFFFFFFu : wordArgument(m);
+  text::expectCode(m, kCloseParen);
+  text::expectCode(m, tok::kEq);
   numbers::evaluate(m);
   const numbers::ConstValueRef source = numbers::topValue(m);
   const numbers::ValueRef held(m.mem.at(target.linear()));

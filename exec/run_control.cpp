@@ -61,22 +61,11 @@ void resumeAtContinuation(Machine& m) {
 
 }  // namespace
 
-bool atStatementEnd(Machine& m) {
-  const std::uint8_t t = codeByte(m, m.run.pc);
-  return t == text::kCR || t == tok::kColon;
-}
-
 std::uint16_t wordArgument(Machine& m) {
   const numbers::StatementNumber n = numbers::evaluateStatementNumber(m);
   if (!n.ok) raise(Msg::IllegalParameter);
   return n.value;
 }
-
-void expectComma(Machine& m, Msg missing) {
-  if (codeByte(m, m.run.pc) != tok::kComma) raise(missing);
-  ++m.run.pc;
-}
-
 
 bool stopAt(Machine& m, std::uint16_t pc) {
   platform::breakRequested.store(false, std::memory_order_relaxed);
@@ -307,7 +296,7 @@ void execDefseg(Machine& m) {
 
 void execPoke(Machine& m) {
   const std::uint16_t offset = wordArgument(m);
-  expectComma(m, Msg::SyntaxError);
+  text::expectCode(m, tok::kComma);
   const std::uint16_t value = wordArgument(m);
   if (value > 0xFF) raise(Msg::IllegalParameter);
   pokeByte(m, offset, static_cast<std::uint8_t>(value));
@@ -315,7 +304,7 @@ void execPoke(Machine& m) {
 
 void execPokew(Machine& m) {
   const std::uint16_t offset = wordArgument(m);
-  expectComma(m, Msg::SyntaxError);
+  text::expectCode(m, tok::kComma);
   const std::uint16_t value = wordArgument(m);
   pokeByte(m, offset, static_cast<std::uint8_t>(value));
   pokeByte(m, static_cast<std::uint16_t>(offset + 1), static_cast<std::uint8_t>(value >> 8));
@@ -323,7 +312,7 @@ void execPokew(Machine& m) {
 
 void execPokes(Machine& m) {
   const std::uint16_t offset = wordArgument(m);
-  expectComma(m, Msg::SyntaxError);
+  text::expectCode(m, tok::kComma);
   numbers::evaluate(m);
   const numbers::ConstValueRef v = numbers::topValue(m);
   if (v.type() != numbers::Type::String) raise(Msg::SyntaxError);
@@ -334,7 +323,7 @@ void execPokes(Machine& m) {
 
 void execOut(Machine& m) {
   wordArgument(m);
-  expectComma(m, Msg::IllegalParameter);
+  text::expectCode(m, tok::kComma, Msg::IllegalParameter);
   wordArgument(m);  // there are no ports to reach
 }
 

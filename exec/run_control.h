@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "machine/messages.h"
+#include "text/code_cursor.h"
 
 namespace kestra {
 struct Machine;
@@ -13,12 +14,9 @@ struct Machine;
 
 namespace kestra::exec {
 
-/// True at the end of a statement (CR or `:`).
-bool atStatementEnd(Machine& m);
+using text::atStatementEnd;
 /// Evaluates a small argument: an integer 0..65535, else Msg::IllegalParameter.
 std::uint16_t wordArgument(Machine& m);
-/// Consumes the comma between two arguments, raising `missing` when there is none.
-void expectComma(Machine& m, Msg missing);
 
 /// `run` without a file: resets and links the program and runs it from its first line.
 /// Raises "Cannot do" inside a program.

@@ -126,7 +126,7 @@ void execWidth(Machine& m) {
 void execKey(Machine& m) {
   const std::uint16_t n = wordArgument(m);
   if (n < 1 || n > platform::kFunctionKeyCount) raise(Msg::IllegalParameter);
-  expectComma(m, Msg::SyntaxError);
+  text::expectCode(m, tok::kComma);
   numbers::evaluate(m);
   const numbers::ConstValueRef v = numbers::topValue(m);
   if (v.type() != numbers::Type::String) raise(Msg::IllegalParameter);

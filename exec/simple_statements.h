@@ -32,8 +32,6 @@ void execPoint(Machine& m);
 /// variable holds a real (stored reals are never rescaled).
 void execSchool(Machine& m);
 
-/// Day of the week, 0 for Sunday, of a Gregorian date (Sakamoto's method).
-std::uint8_t dayOfWeek(int year, int month, int day);
 /// Default word settings: school off, word = word limit, point 4, 19 display decimals.
 void setDefaultWordSettings(Machine& m);
 /// "Words for long variables " word " (Words for internal calculation " limit ")" and CR LF.

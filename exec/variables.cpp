@@ -184,4 +184,13 @@ void fetchVariable(Machine& m) {
   pushVariableValue(m, variableAddress(m));
 }
 
+VarRef targetVariable(Machine& m, Msg otherwise) {
+  if (!isReferenceCode(*m.data(m.run.pc))) raise(otherwise);
+  return variableAddress(m);
+}
+
+void requireNoRoutine(const Machine& m) {
+  if (m.run.routineDepth != 0) raise(Msg::CannotDo);
+}
+
 }  // namespace kestra::exec

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "machine/messages.h"
 #include "machine/variable_table_state.h"
 #include "numbers/byte_copy.h"
 #include "text/code.h"
@@ -103,6 +104,13 @@ bool realsStored(Machine& m);
 /// closing bracket of an element). The reference must be linked. Raises
 /// Msg::UndefinedVariable for an array not dimensioned, Msg::IllegalArrayIndex for a bad index.
 VarRef variableAddress(Machine& m);
+
+/// The variable or element reference at m.run.pc, read as variableAddress does; raises
+/// `otherwise` when no reference comes next.
+VarRef targetVariable(Machine& m, Msg otherwise);
+
+/// Statements that move the variable area are refused inside a routine: Msg::CannotDo.
+void requireNoRoutine(const Machine& m);
 
 /// Fetch for the evaluator: m.run.pc at a reference's type byte; pushes a copy of the value on
 /// the calculation stack (a short value as a one-word integer or 0) and leaves m.run.pc after the

@@ -37,7 +37,7 @@ std::string imageName(Machine& m) {
 
 FreezeMoment now() {
   const platform::LocalDateTime t = platform::localDateTime();
-  return {exec::dayOfWeek(t.year, t.month, t.day), static_cast<std::uint8_t>(t.hour),
+  return {platform::dayOfWeek(t.year, t.month, t.day), static_cast<std::uint8_t>(t.hour),
           static_cast<std::uint8_t>(t.minute), static_cast<std::uint8_t>(t.second)};
 }
 

@@ -7,7 +7,7 @@
 #include "numbers/calc_stack.h"
 #include "numbers/evaluator.h"
 #include "platform/clock.h"
-#include "text/line_range.h"
+#include "text/code_cursor.h"
 
 namespace kestra::functions {
 namespace {

@@ -9,7 +9,7 @@
 #include "platform/host_files.h"
 #include "machine/machine.h"
 #include "machine/messages.h"
-#include "text/line_range.h"
+#include "text/code_cursor.h"
 
 namespace kestra::help {
 namespace {

@@ -51,4 +51,10 @@ LocalDateTime localDateTime() {
           static_cast<int>(now.fraction * 100), t.tm_wday};
 }
 
+std::uint8_t dayOfWeek(int year, int month, int day) {
+  static constexpr int kMonthOffset[] = {0, 3, 2, 5, 0, 3, 5, 1, 4, 6, 2, 4};
+  if (month < 3) --year;
+  return static_cast<std::uint8_t>((year + year / 4 - year / 100 + year / 400 + kMonthOffset[month - 1] + day) % 7);
+}
+
 }  // namespace kestra::platform

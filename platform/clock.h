@@ -17,5 +17,7 @@ struct LocalDateTime {
   int weekday;  // 0 = Sunday
 };
 LocalDateTime localDateTime();
+/// Day of the week, 0 for Sunday, of a Gregorian date (Sakamoto's method).
+std::uint8_t dayOfWeek(int year, int month, int day);
 
 }  // namespace kestra::platform

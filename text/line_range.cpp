@@ -3,6 +3,7 @@
 #include "machine/machine.h"
 #include "machine/messages.h"
 #include "text/code.h"
+#include "text/code_cursor.h"
 #include "text/label_table.h"
 
 namespace kestra::text {
@@ -37,11 +38,6 @@ bool readBound(Machine& m, std::uint16_t& out) {
 }
 
 }  // namespace
-
-bool atStatementEnd(Machine& m) {
-  const std::uint8_t b = *m.data(m.run.pc);
-  return b == kCR || b == tok::kColon;
-}
 
 LineRange parseLineRange(Machine& m) {
   LineRange range;

@@ -22,7 +22,4 @@ struct LineRange {
 /// "Undefined line number/label" for a label that starts no line.
 LineRange parseLineRange(Machine& m);
 
-/// True when the token at m.run.pc ends the statement (CR, `:`, or the end of the direct line).
-bool atStatementEnd(Machine& m);
-
 }  // namespace kestra::text
