@@ -9,6 +9,7 @@
 #include "exec/ema_statements.h"
 #include "exec/eval_statement.h"
 #include "exec/input_statements.h"
+#include "exec/machine_statements.h"
 #include "exec/on_error.h"
 #include "exec/print_statement.h"
 #include "exec/routines.h"

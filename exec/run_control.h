@@ -1,7 +1,6 @@
 // Statements that start, stop, continue and end a run, the trace, and the small statements that
-// the dispatcher owns: `nop`, `rem`, `data`, `pause`, `beep`, `defseg`, `poke`, `pokew`, `pokes`,
-// `out`. Handlers follow the dispatcher's contract (exec/dispatcher.h); those that can end the
-// dispatch loop are steps (exec/statement_table.h).
+// the dispatcher owns: `nop`, `rem`, `data`. Handlers follow the dispatcher's contract
+// (exec/dispatcher.h); those that can end the dispatch loop are steps (exec/statement_table.h).
 #pragma once
 #include <cstdint>
 
@@ -44,17 +43,6 @@ void execTron(Machine& m);
 void execTroff(Machine& m);
 /// `nop`, `endif`, `**`, `:`: nothing (a step that always goes on).
 bool execNothing(Machine& m);
-/// `pause` [n]: waits n tenths of a second (1..100, default 10).
-void execPause(Machine& m);
-/// `beep` [n].
-void execBeep(Machine& m);
-/// `defseg =` n, `poke` a, v, `pokew` a, v, `pokes` a, s: the emulated memory.
-void execDefseg(Machine& m);
-void execPoke(Machine& m);
-void execPokew(Machine& m);
-void execPokes(Machine& m);
-/// `out` p, v: checks its arguments; no port is reached.
-void execOut(Machine& m);
 
 /// Stops the run as `stop` and a break do, with the continuation at `pc`: prints "Break" and, in a
 /// program, " in " N. Returns false for the dispatch loop (ExitKind::NoPrompt).
@@ -63,6 +51,8 @@ bool stopAt(Machine& m, std::uint16_t pc);
 /// prompt, after a notice the statement printed. A program cannot be continued after it; a direct
 /// line leaves a stopped program's continuation as it was.
 [[noreturn]] void endAtPrompt(Machine& m);
+/// Goes on with the stopped or traced run at the recorded continuation.
+void resumeAtContinuation(Machine& m);
 /// The step prompt: shown before a traced line in step mode and after a direct line while tracing.
 /// Returns true when the traced run goes on at `m.run.pc`, false when control goes back to the
 /// command loop (with the prompt printed when `m.run.exit` says so).
