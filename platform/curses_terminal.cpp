@@ -229,6 +229,13 @@ class CursesTerminal final : public Terminal {
     return false;
   }
 
+  bool takeNextKey(int wanted) override {
+    std::lock_guard<std::mutex> hold(keysLock_);
+    if (keys_.empty() || keys_.front() != wanted) return false;
+    keys_.pop_front();
+    return true;
+  }
+
   void flushKeys() override {
     std::lock_guard<std::mutex> hold(keysLock_);
     keys_.clear();

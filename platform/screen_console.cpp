@@ -153,7 +153,7 @@ LineRead ScreenConsole::readLine(LineReader reader) {
       // A Ctrl-C typed while this line was read belongs to the line; one typed after its Enter
       // (still queued behind it) is a break for what the line runs.
       breakRequested.store(false, std::memory_order_relaxed);
-      if (c == key::kEnter && terminal_->takeKey(key::kCtrlC)) breakRequested.store(true);
+      if (c == key::kEnter && terminal_->takeNextKey(key::kCtrlC)) breakRequested.store(true);
       setCursorShape(CursorShape::Hidden);
       if (c == key::kCtrlC) return {LineEnd::Cancelled, {}};
       CapturedLine line;

@@ -30,6 +30,8 @@ class Terminal {
   virtual int nextKey(bool wait) = 0;
   /// Takes `key` from the keys typed ahead if it is among them, leaving the others.
   virtual bool takeKey(int key) = 0;
+  /// Takes `key` when it is the next key typed, leaving the keys otherwise.
+  virtual bool takeNextKey(int key) = 0;
   virtual void flushKeys() = 0;
   /// The terminal's size now (columns, rows).
   virtual std::pair<int, int> size() const = 0;

@@ -35,6 +35,11 @@ class ScriptedTerminal final : public Terminal {
     }
     return false;
   }
+  bool takeNextKey(int key) override {
+    if (keys_.empty() || keys_.front() != key) return false;
+    keys_.pop_front();
+    return true;
+  }
   void flushKeys() override { keys_.clear(); }
   std::pair<int, int> size() const override { return {60, 20}; }
   void suspend() override {}
@@ -164,6 +169,17 @@ TEST_F(ScreenConsoleTest, CtrlCTypedBehindEnterBreaksWhatTheLineRuns) {
   EXPECT_EQ(console.readLine(LineReader::CommandLoop).text, "run");
   EXPECT_TRUE(breakRequested.load());
   breakRequested.store(false);
+}
+
+TEST_F(ScreenConsoleTest, CtrlCTypedAfterTheNextLineCancelsThatLine) {
+  type("10 a=1");
+  press({k::kEnter});
+  type("print 2");
+  press({k::kCtrlC});
+  breakRequested.store(true);  // raised by the terminal as the Ctrl-C came in
+  EXPECT_EQ(console.readLine(LineReader::CommandLoop).text, "10 a=1");
+  EXPECT_FALSE(breakRequested.load());
+  EXPECT_EQ(console.readLine(LineReader::CommandLoop).end, LineEnd::Cancelled);
 }
 
 TEST_F(ScreenConsoleTest, KeyboardLineFeedIsIgnoredAndBackspaceDeletes) {
