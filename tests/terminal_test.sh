@@ -179,7 +179,8 @@ for way in system TERM HUP; do
   if [ "$way" = system ]; then
     type_line 'system'
   else
-    pkill -"$way" -xf "$prog"
+    # Only the program in this test's terminal: other tests may run the same program meanwhile.
+    pkill -"$way" -P "$(tm display -p -t t '#{pane_pid}')" -xf "$prog"
   fi
   expect_shows '^sh\$ ?$'
   tm send-keys -t t "stty -a > after.txt && cmp before.txt after.txt && echo same modes" Enter
