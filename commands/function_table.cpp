@@ -6,6 +6,7 @@
 #include "exec/variables.h"
 #include "files/data_files.h"
 #include "files/directory_commands.h"
+#include "functions/elementary/complex_functions.h"
 #include "functions/elementary/constants.h"
 #include "functions/elementary/elementary.h"
 #include "functions/number_parts.h"
@@ -23,6 +24,8 @@ constexpr FunctionTables makeFunctionTables() {
   FunctionTables t{};
   t.fetchVariable = &exec::fetchVariable;
   t.userFunction = &exec::callUserFunction;
+  t.exponential = &functions::exponential;
+  t.logarithm = &functions::logarithm;
   auto& c = t.tableC;
   auto& d = t.tableD;
   // Number theory.

@@ -9,6 +9,8 @@
 #include <array>
 #include <cstdint>
 
+#include "numbers/value.h"
+
 namespace kestra {
 struct Machine;
 }
@@ -16,6 +18,8 @@ struct Machine;
 namespace kestra::numbers {
 
 using FunctionHandler = void (*)(Machine& m);
+/// A function applied in place to a value.
+using ValueFunction = void (*)(Machine& m, ValueRef v);
 
 struct FunctionTables {
   std::array<FunctionHandler, 256> tableC;  // nullptr: not a function ("Syntax error")
@@ -23,6 +27,9 @@ struct FunctionTables {
   FunctionHandler userFunction;  // `fn`: entered with pc just after the token
   // A variable or array element: entered with pc at its type byte, pushes a copy of its value.
   FunctionHandler fetchVariable;
+  // e^v and log v of a number or a complex value, for `^` with a real or complex exponent.
+  ValueFunction exponential;
+  ValueFunction logarithm;
 };
 
 /// The tables, built once by one constant initialiser; each function's owner adds its entry there.

@@ -152,7 +152,7 @@ void powerValues(Machine& m, ValueRef left, ValueRef right) {
   if (left.isZero()) return;
   if (cr == kQ) raise(Msg::IllegalParameter);
   if (cr != kI) {
-    kOperatorTables.power[cl][cr](m, left, right);
+    fractionalPower(m, left, right);
     return;
   }
   Exponent y;

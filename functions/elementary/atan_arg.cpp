@@ -29,7 +29,7 @@ void atanSeries(SignedMantissa& s, const Mantissa& u, std::size_t f) {
   Mantissa term;
   for (std::uint32_t k = 3;; k += 2) {
     checkSeriesCounter(k);
-    term = power;
+    term.assign(power.view());
     divideBySmall(term, k);
     if (term.isZero()) return;
     accumulate(s, term, k % 4 == 3);

@@ -10,7 +10,6 @@
 #include "numbers/calc_stack.h"
 #include "numbers/complex_ops.h"
 #include "numbers/integer_ops.h"
-#include "numbers/operator_tables.h"
 #include "numbers/work_value.h"
 
 namespace kestra::functions {
@@ -41,39 +40,11 @@ void dropValues(Machine& m, int n) {
   for (int i = 0; i < n; ++i) numbers::drop(m);
 }
 
-/// e^v for a number or a complex value.
-void expValue(Machine& m, ValueRef v) {
-  if (isComplexArgument(v)) {
-    complexExp(m, v);
-  } else {
-    realExp(m, v);
-  }
-}
-
-/// log v: real for v > 0; log|v| + i pi for v < 0; complex for a complex v; IP for 0.
-void logValue(Machine& m, ValueRef v) {
-  if (isComplexArgument(v)) {
-    complexLog(m, v);
-    return;
-  }
-  if (!isNegativeNumber(v)) {
-    realLog(m, v);
-    return;
-  }
-  const ValueRef magnitude = pushCopy(m, v);
-  numbers::kOperatorTables.negate[numbers::classOf(magnitude.header())](m, magnitude);
-  realLog(m, magnitude);
-  const ValueRef argument = pushCopy(m, v);
-  numberArgument(m, argument);
-  numbers::makeComplex(m, v, magnitude, argument);
-  dropValues(m, 2);
-}
-
 /// (e^v + e^-v) / 2 (`cosine`) or (e^v - e^-v) / 2, with e^-v the quotient 1 / e^v and the
 /// halving a one-bit shift.
 void hyperbolic(Machine& m, ValueRef v, bool cosine) {
   const ValueRef e = pushCopy(m, v);
-  expValue(m, e);
+  exponential(m, e);
   const ValueRef reciprocal = pushInteger(m, 1);
   divideValues(m, reciprocal, e);
   if (cosine) {
@@ -99,9 +70,9 @@ void complexSineOrCosine(Machine& m, ValueRef v, bool cosine) {
   if (cosine) {
     // cos a cosh b - i sin a sinh b
     multiplyValues(m, cosineA, coshB);
-    multiplyValues(m, sine, sinhB);
-    numbers::kOperatorTables.negate[numbers::classOf(sine.header())](m, sine);
-    numbers::makeComplex(m, v, cosineA, sine);
+    multiplyValues(m, sinhB, sine);
+    numbers::makeComplex(m, v, cosineA, pushNegated(m, sinhB));
+    numbers::drop(m);
   } else {
     // sin a cosh b + i cos a sinh b
     multiplyValues(m, sine, coshB);
@@ -124,6 +95,31 @@ void applyToArgument(Machine& m, void (*real)(Machine&, ValueRef), void (*comple
 }
 
 }  // namespace
+
+void exponential(Machine& m, ValueRef v) {
+  if (isComplexArgument(v)) {
+    complexExp(m, v);
+  } else {
+    realExp(m, v);
+  }
+}
+
+void logarithm(Machine& m, ValueRef v) {
+  if (isComplexArgument(v)) {
+    complexLog(m, v);
+    return;
+  }
+  if (!isNegativeNumber(v)) {
+    realLog(m, v);
+    return;
+  }
+  const ValueRef magnitude = pushNegated(m, v);
+  realLog(m, magnitude);
+  const ValueRef argument = pushCopy(m, v);
+  numberArgument(m, argument);
+  numbers::makeComplex(m, v, magnitude, argument);
+  dropValues(m, 2);
+}
 
 void complexExp(Machine& m, ValueRef v) {
   const ValueRef e = pushCopy(m, numbers::firstPart(v));
@@ -154,7 +150,7 @@ void complexCos(Machine& m, ValueRef v) { complexSineOrCosine(m, v, true); }
 void complexTan(Machine& m, ValueRef v) {
   const ValueRef e = pushImaginary(m, 2);
   multiplyValues(m, e, v);
-  expValue(m, e);
+  exponential(m, e);
   const ValueRef one = pushInteger(m, 1);
   const ValueRef numerator = pushCopy(m, e);
   subtractValues(m, numerator, one);
@@ -172,7 +168,7 @@ void complexAtan(Machine& m, ValueRef v) {
   const ValueRef denominator = pushImaginary(m, 1);
   addValues(m, denominator, v);
   divideValues(m, numerator, denominator);
-  logValue(m, numerator);
+  logarithm(m, numerator);
   const ValueRef twoI = pushImaginary(m, 2);
   divideValues(m, numerator, twoI);
   v.assign(numerator);
@@ -186,7 +182,7 @@ void execTan(Machine& m) { applyToArgument(m, &realTan, &complexTan); }
 
 void execLog(Machine& m) {
   readLastArgument(m);
-  logValue(m, numbers::topValue(m));
+  logarithm(m, numbers::topValue(m));
 }
 
 void execSinh(Machine& m) {

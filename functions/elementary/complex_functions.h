@@ -10,6 +10,11 @@ struct Machine;
 
 namespace kestra::functions {
 
+/// e^v of a number or a complex value.
+void exponential(Machine& m, numbers::ValueRef v);
+/// log v: real for v > 0, log|v| + i pi for v < 0, complex for a complex v; IP for 0.
+void logarithm(Machine& m, numbers::ValueRef v);
+
 /// |z| as `abs(` takes it: |b| when the real part is 0; otherwise the square root of a^2 + b^2
 /// truncated to `point` fraction words (an integer sum through the real square root, a sum of
 /// real mantissas through the integer square root).

@@ -39,7 +39,7 @@ void atanhSeries(Mantissa& s, const Mantissa& z, std::size_t f) {
   for (std::uint32_t k = 3;; k += 2) {
     checkSeriesCounter(k);
     multiplyTruncated(power, z2, f);
-    term = power;
+    term.assign(power.view());
     divideBySmall(term, k);
     if (term.isZero()) return;
     addTo(s, term);

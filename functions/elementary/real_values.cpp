@@ -88,9 +88,7 @@ void halveNumber(Machine& m, ValueRef v) {
 void addValues(Machine& m, ValueRef left, ConstValueRef right) { apply(numbers::kOperatorTables.add, m, left, right); }
 
 void subtractValues(Machine& m, ValueRef left, ConstValueRef right) {
-  const ValueRef negated = pushCopy(m, right);
-  numbers::kOperatorTables.negate[numbers::classOf(negated.header())](m, negated);
-  addValues(m, left, negated);
+  addValues(m, left, pushNegated(m, right));
   numbers::drop(m);
 }
 
@@ -119,6 +117,12 @@ void halveValue(Machine& m, ValueRef v) {
 ValueRef pushCopy(Machine& m, ConstValueRef v) {
   numbers::pushValue(m, v);
   return numbers::topValue(m);
+}
+
+ValueRef pushNegated(Machine& m, ConstValueRef v) {
+  const ValueRef negated = pushCopy(m, v);
+  numbers::kOperatorTables.negate[numbers::classOf(negated.header())](m, negated);
+  return negated;
 }
 
 ValueRef pushZero(Machine& m) {

@@ -45,6 +45,8 @@ void halveValue(Machine& m, numbers::ValueRef v);
 
 /// Pushes a copy of v and returns the new top.
 numbers::ValueRef pushCopy(Machine& m, numbers::ConstValueRef v);
+/// Pushes -v (a number or a complex value) and returns the new top.
+numbers::ValueRef pushNegated(Machine& m, numbers::ConstValueRef v);
 /// Pushes the integer 0 and returns the new top (a slot to build a value in).
 numbers::ValueRef pushZero(Machine& m);
 

@@ -9,7 +9,6 @@
 #include "numbers/calc_stack.h"
 #include "numbers/complex_ops.h"
 #include "numbers/magnitude_theory.h"
-#include "numbers/operator_tables.h"
 #include "numbers/word_span.h"
 
 namespace kestra::functions {
@@ -141,8 +140,7 @@ void execSqrt(Machine& m) {
     return;
   }
   // sqrt(-x) = 0 + i sqrt(x)
-  const ValueRef root = pushCopy(m, v);
-  numbers::kOperatorTables.negate[numbers::classOf(root.header())](m, root);
+  const ValueRef root = pushNegated(m, v);
   realSqrt(m, root);
   const ValueRef zero = pushZero(m);
   numbers::makeComplex(m, v, zero, root);
