@@ -38,10 +38,7 @@ void multiplyTruncated(Mantissa& x, const Mantissa& y, std::size_t f) {
   assignNormalized(x, product.data() + f, n - f);
 }
 
-void divideBySmall(Mantissa& x, std::uint64_t k) {
-  x.length = k <= 0xFFFF ? mag::divideWord(x.room(), x.view(), static_cast<mag::Word>(k)).length
-                         : mag::divideSmall(x.room(), x.view(), k).length;
-}
+void divideBySmall(Mantissa& x, std::uint64_t k) { x.length = mag::divideSmall(x.room(), x.view(), k).length; }
 
 void multiplyBySmall(Mantissa& x, std::uint64_t k) { x.length = mag::multiplySmall(x.room(), x.view(), k); }
 

@@ -33,8 +33,9 @@ void sineCosineSeries(SignedMantissa& s, const Mantissa& t, bool cosine, std::si
   s.negative = false;
   for (;;) {
     checkSeriesCounter(k + 2);
-    divideBySmall(term, ++k);
-    divideBySmall(term, ++k);
+    // floor(floor(T / (k + 1)) / (k + 2)) is floor(T / ((k + 1)(k + 2))): one division.
+    divideBySmall(term, std::uint64_t{k + 1} * (k + 2));
+    k += 2;
     if (term.isZero()) return;
     accumulate(s, term, (k & 2) != 0);
     multiplyTruncated(term, t2, f);
