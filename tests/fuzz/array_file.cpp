@@ -23,8 +23,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::writeScratchFile("A.ZQD", {data, size});
-  Machine* m = &fuzz::freshMachine();
-  for (const char* line : kReader) fuzz::typeLine(*m, line);
-  fuzz::typeLine(*m, "run");
+  Machine& m = fuzz::freshMachine();
+  for (const char* line : kReader) fuzz::typeLine(m, line);
+  fuzz::typeLine(m, "run");
   return 0;
 }

@@ -35,14 +35,14 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  Machine* m = &fuzz::freshMachine();
+  Machine& m = fuzz::freshMachine();
   std::string_view rest(reinterpret_cast<const char*>(data), size);
   for (std::size_t n = 0; n < kMostLines && !rest.empty(); ++n) {
     const std::size_t end = std::min(rest.find('\n'), rest.size());
     const std::string_view line = rest.substr(0, end);
     rest.remove_prefix(std::min(end + 1, rest.size()));
-    if (!safeToType(*m, line)) return 0;
-    fuzz::typeLine(*m, line);
+    if (!safeToType(m, line)) return 0;
+    fuzz::typeLine(m, line);
   }
   return 0;
 }

@@ -27,20 +27,23 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  std::vector<std::uint8_t> image(data, data + size);
+  // Kept from input to input: a megabyte allocated afresh each time costs more than the melt.
+  static std::vector<std::uint8_t> image, before, after;
+  image.assign(data, data + size);
   files::sealImage(image);
-  Machine* m = &fuzz::freshMachine();
-  for (const char* line : kProgram) fuzz::typeLine(*m, line);
-  fuzz::typeLine(*m, "run");
-  const std::vector<std::uint8_t> before = testing::stateBytes(*m);
-  if (!files::meltImage(*m, image)) {
-    fuzz::require(testing::stateBytes(*m) == before, "a refused image changed the state");
+  Machine& m = fuzz::freshMachine();
+  for (const char* line : kProgram) fuzz::typeLine(m, line);
+  fuzz::typeLine(m, "run");
+  testing::captureState(m, before);
+  if (!files::meltImage(m, image)) {
+    testing::captureState(m, after);
+    fuzz::require(after == before, "a refused image changed the state");
     return 0;
   }
-  fuzz::require(text::programWalkable(*m), "a melted program cannot be walked");
-  text::forEachLine(*m, [&](const text::StoredLine& line) { text::listedText(*m, line.pos); });
-  fuzz::typeLine(*m, "list");
-  fuzz::typeLine(*m, "vlist");
-  if (fuzz::programHostSafe(*m)) fuzz::typeLine(*m, "cont");
+  fuzz::require(text::programWalkable(m), "a melted program cannot be walked");
+  text::forEachLine(m, [&](const text::StoredLine& line) { text::listedText(m, line.pos); });
+  fuzz::typeLine(m, "list");
+  fuzz::typeLine(m, "vlist");
+  if (fuzz::programHostSafe(m)) fuzz::typeLine(m, "cont");
   return 0;
 }

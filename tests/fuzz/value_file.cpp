@@ -22,9 +22,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::writeScratchFile("F.ZQD", {data, size});
   for (const char* point : {"point 4: run", "point 1: run"}) {
-    Machine* m = &fuzz::freshMachine();
-    for (const char* line : kReader) fuzz::typeLine(*m, line);
-    fuzz::typeLine(*m, point);
+    Machine& m = fuzz::freshMachine();
+    for (const char* line : kReader) fuzz::typeLine(m, line);
+    fuzz::typeLine(m, point);
   }
   return 0;
 }

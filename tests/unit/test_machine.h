@@ -83,10 +83,10 @@ inline RecordingConsole* setUpMachine(Machine& m, BuildConfig config, RecordingC
   return recorder;
 }
 
-/// Everything a freeze image holds, as bytes: the whole emulated memory and the state parts, to
-/// tell whether a refused image changed anything.
-inline std::vector<std::uint8_t> stateBytes(Machine& m) {
-  std::vector<std::uint8_t> s(m.mem.at(0), m.mem.at(0) + RealMemory::kSize);
+/// Everything a freeze image holds, as bytes, into `s` (its room is kept): the whole emulated
+/// memory and the state parts, to tell whether a refused image changed anything.
+inline void captureState(Machine& m, std::vector<std::uint8_t>& s) {
+  s.assign(m.mem.at(0), m.mem.at(0) + RealMemory::kSize);
   const auto add = [&](const auto& part) {
     const auto* p = reinterpret_cast<const std::uint8_t*>(&part);
     s.insert(s.end(), p, p + sizeof part);
@@ -98,6 +98,11 @@ inline std::vector<std::uint8_t> stateBytes(Machine& m) {
   add(m.run);
   add(m.shell);
   add(m.outputMask);
+}
+
+inline std::vector<std::uint8_t> stateBytes(Machine& m) {
+  std::vector<std::uint8_t> s;
+  captureState(m, s);
   return s;
 }
 
