@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <type_traits>
+#include <utility>
 
 #include "exec/variables.h"
 #include "machine/file_state.h"
@@ -216,6 +217,33 @@ struct DataArea {
   }
 };
 
+/// True when the byte of `field` (a flag or an enumeration, read as a byte, never as its own
+/// type) is at most `largest`.
+template <class Field>
+bool byteAtMost(const Field& field, std::uint8_t largest) {
+  static_assert(sizeof field == 1, "a one-byte field");
+  std::uint8_t b = 0;
+  std::memcpy(&b, &field, 1);
+  return b <= largest;
+}
+
+/// Every flag of the state parts holds 0 or 1 and every enumeration one of its values: any other
+/// byte is no state an interpreter can be in, and reading it as a flag is undefined.
+bool flagsValid(const StateParts& s) {
+  const auto flag = [](const auto& field) { return byteAtMost(field, 1); };
+  bool valid = flag(s.settings.school) && flag(s.settings.usingActive) && flag(s.store.resolved) &&
+               flag(s.store.directLineLinked) && flag(s.store.slotsFilled) && flag(s.store.labelsValid) &&
+               flag(s.store.listingPaced) && flag(s.vars.linked) && flag(s.vars.blockRunning) &&
+               flag(s.run.directExecution) && flag(s.run.insideData) && flag(s.run.resumeRequested) &&
+               flag(s.shell.codingLine) && flag(s.shell.autoMode) && flag(s.shell.insertMode) &&
+               byteAtMost(s.run.trace, static_cast<std::uint8_t>(exec::TraceMode::Step)) &&
+               byteAtMost(s.run.exit, static_cast<std::uint8_t>(exec::ExitKind::Return));
+  for (const exec::RoutineFrame& frame : s.run.routines) {
+    valid = valid && flag(frame.valueCall) && flag(frame.withParameters);
+  }
+  return valid;
+}
+
 /// The program text: lines linked forward in ascending number order up to the end marker, which
 /// ends just at textEnd inside the text area; every line's tokens end at its CR and every resolved
 /// reference leads to a line.
@@ -281,7 +309,10 @@ std::vector<std::uint8_t> freezeImage(Machine& m, const FreezeMoment& moment) {
   writeHeader(w, m);
   w.u16(static_cast<std::uint16_t>(m.console->columns()));
   w.u16(static_cast<std::uint16_t>(m.console->rows()));
+  // The command loop's handler is an address of this process: it is no part of the state.
+  const TypedLineHandler handler = std::exchange(m.shell.processTypedLine, nullptr);
   forEachPart(m, [&](std::span<std::uint8_t> part) { w.bytes(part); });
+  m.shell.processTypedLine = handler;
   w.bytes(moment);
   w.number(m.ems.prepared() ? 1 : 0, 1);
   writeFiles(w, m.files);
@@ -340,7 +371,7 @@ std::optional<Melted> meltImage(Machine& m, std::span<const std::uint8_t> image)
   r.take(r.u32());  // screen cells
   const std::uint32_t heapBytes = r.u32();
   const auto heap = r.take(heapBytes);
-  if (r.failed() || !r.atEnd() || spoiled) return std::nullopt;
+  if (r.failed() || !r.atEnd() || spoiled || !flagsValid(s)) return std::nullopt;
   if (heapBytes != heapImageBytes(m, s.vars.arrayTop) || !textConsistent(m, s, d) ||
       !variablesConsistent(m, s, d) || !stacksConsistent(m, s)) {
     return std::nullopt;
@@ -348,6 +379,7 @@ std::optional<Melted> meltImage(Machine& m, std::span<const std::uint8_t> image)
 
   // The statement running now (`melt` itself) unwinds through the dispatcher's bookkeeping.
   s.run.nesting = m.run.nesting;
+  s.shell.processTypedLine = m.shell.processTypedLine;
   s.run.stepPrompts = m.run.stepPrompts;
   // The mark of the direct line that ran `freeze` means nothing here; the next line sets its own.
   s.calc.lineStart = {s.calc.top, s.calc.opDepth, s.calc.nesting};

@@ -34,7 +34,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 /// How long one typed line may run before the watchdog breaks it.
-constexpr auto kLineBudget = std::chrono::milliseconds(200);
+constexpr auto kLineBudget = std::chrono::milliseconds(50);
 /// Expanded-memory pages a fuzzed machine may take (1 MB).
 constexpr std::uint32_t kEmsPages = 64;
 
@@ -48,7 +48,7 @@ std::atomic<std::int64_t> deadline{0};  // Clock ticks; 0 while no line runs
 
 void watch() {
   for (;;) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
     const std::int64_t d = deadline.load();
     if (d != 0 && Clock::now().time_since_epoch().count() > d) platform::breakRequested.store(true);
   }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
 
 #include "../text/store_fixture.h"
@@ -71,6 +72,8 @@ struct Inconsistency {
 const Inconsistency kInconsistencies[] = {
     {"a line linked backwards", [](Machine& m) { m.setDataWord(m.layout.textStart, m.layout.textStart); }},
     {"a byte that is no token in a line", [](Machine& m) { *m.data(text::codeStartOf(m.layout.textStart)) = 0xFF; }},
+    {"a flag that is neither 0 nor 1", [](Machine& m) { std::memset(&m.store.resolved, 0xD9, 1); }},
+    {"a trace mode that is none", [](Machine& m) { std::memset(&m.run.trace, 3, 1); }},
     {"text end past the end marker", [](Machine& m) { m.store.textEnd += 2; }},
     {"text end beyond the text area", [](Machine& m) { m.store.textEnd = 0xFFF0; }},
     {"calculation stack between slots", [](Machine& m) { m.calc.top -= 2; }},
@@ -100,6 +103,19 @@ TEST_F(WorkSpaceImageTest, InconsistentStatesDoNotMelt) {
     EXPECT_FALSE(files::meltImage(m, bad)) << c.what;
     EXPECT_EQ(stateBytes(m), before) << c.what;
   }
+}
+
+TEST_F(WorkSpaceImageTest, TheCommandLoopHandlerIsNeitherWrittenNorTaken) {
+  m.shell.processTypedLine = processTypedLine;
+  const std::vector<std::uint8_t> withHandler = files::freezeImage(m, kMoment);
+  EXPECT_EQ(withHandler, image);  // frozen while no handler was set
+  m.shell.processTypedLine = nullptr;
+  auto running = std::make_unique<Machine>();
+  setUpMachine(*running, kStandard32, RecordingConsole::View::LineMode);
+  exec::resetVariables(*running);
+  running->shell.processTypedLine = processTypedLine;
+  ASSERT_TRUE(files::meltImage(*running, image));
+  EXPECT_EQ(running->shell.processTypedLine, &processTypedLine);
 }
 
 class LargeWorkSpaceImageTest : public StoreFixture {
