@@ -61,7 +61,8 @@ bool checkBody(Type type, bool sign, std::span<const std::uint16_t> v, std::uint
     case Type::Rational:
       if (sign || !splitParts(body, wordLimit, a, b)) return false;
       if (!plainNumber(a, false) || a[0] == 0 || !plainNumber(b, false) || numbers::isNegative(b[0])) return false;
-      return numbers::lengthOf(b[0]) > 1 || b[1] > 1;
+      // A denominator above 1 (a zero denominator has no words at all).
+      return numbers::lengthOf(b[0]) > 1 || (numbers::lengthOf(b[0]) == 1 && b[1] > 1);
     case Type::Complex:
       return !sign && splitParts(body, wordLimit, a, b) && plainNumber(a, true) && plainNumber(b, true) && b[0] != 0;
     case Type::Packed:

@@ -74,6 +74,26 @@ TEST_F(DamagedFiles, ProgramLoadsEndInAProgramOrAMessageWithTheOldProgramKept) {
   EXPECT_GT(loaded, 0);
 }
 
+TEST(ValueRecords, EachFormIsTakenOrRefused) {
+  struct Case {
+    const char* what;
+    std::vector<std::uint16_t> record;
+    bool wellFormed;
+  };
+  const Case kCases[] = {
+      {"1//3", {0x1004, 0x0001, 0x0001, 0x0001, 0x0003}, true},
+      {"a denominator of 0", {0x1003, 0x0001, 0x0001, 0x0000}, false},
+      {"a denominator of 1", {0x1004, 0x0001, 0x0001, 0x0001, 0x0001}, false},
+      {"a numerator of 0", {0x1003, 0x0000, 0x0001, 0x0003}, false},
+      {"a negative denominator", {0x1004, 0x0001, 0x0001, 0x8001, 0x0003}, false},
+      {"a two-word denominator", {0x1005, 0x0001, 0x0001, 0x0002, 0x0000, 0x0001}, true},
+      {"an integer with a zero top word", {0x0002, 0x0001, 0x0000}, false},
+      {"a string of odd length without bytes", {0x8800}, false},
+      {"a modulus below 2", {0x1802, 0x0001, 0x0000}, false},
+  };
+  for (const Case& c : kCases) EXPECT_EQ(wellFormedValue(c.record, 542), c.wellFormed) << c.what;
+}
+
 TEST_F(DamagedFiles, RecordsAreRefusedOrWellFormedEnoughToPrint) {
   const std::vector<std::vector<std::uint16_t>> records = {
       {0x0002, 0x1170, 0x0001},                          // 70000
