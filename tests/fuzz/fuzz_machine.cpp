@@ -42,6 +42,7 @@ constexpr std::uint32_t kEmsPages = 64;
 constexpr std::uint8_t kHostTableA[] = {text::tok::kLprint, text::tok::kLlocate};
 constexpr std::uint8_t kHostTableC[] = {0x81, 0x85, 0x87, 0x8A, 0x8C, 0x92, 0x98, 0xA0, 0xA1, 0xA3, 0xA5};
 constexpr std::uint8_t kHostTableD[] = {0x85, 0x8F, 0x90, 0x92};
+constexpr std::uint8_t kEquals = 0xD1;
 
 std::vector<unsigned char> constantsImage;
 std::atomic<std::int64_t> deadline{0};  // Clock ticks; 0 while no line runs
@@ -139,6 +140,7 @@ bool hostSafe(std::span<const std::uint8_t> code) {
   for (std::size_t i = 0; i < code.size(); ++i) {
     if (contains(kHostTableA, code[i])) return false;
     if (i + 1 == code.size()) break;
+    if (code[i] == text::tok::kPrint && code[i + 1] == kEquals) return false;  // `print =` a file
     if (code[i] == text::tok::kTableC && contains(kHostTableC, code[i + 1])) return false;
     if (code[i] == text::tok::kTableD && contains(kHostTableD, code[i + 1])) return false;
   }
