@@ -120,11 +120,14 @@ void putDegree(Machine& m, std::uint16_t degree) {
 /// General coefficients: terms from the highest degree down, each coefficient and degree written
 /// by print value with the sign and trailing characters switched off.
 void printPolynomial(Machine& m, ConstValueRef v) {
-  const std::uint16_t count = v.word(0);
+  // The coefficients the value holds: no more than its count says, and only those that start
+  // inside it (a value poked or melted with a count too large must not lead outside `offsets`).
   std::array<std::uint16_t, kMaxCoefficients> offsets{};
-  ConstValueRef c(v.payload() + 2);
-  for (std::uint16_t i = 0; i < count && i < kMaxCoefficients; ++i, c = c.next()) {
-    offsets[i] = static_cast<std::uint16_t>(c.bytes() - v.bytes());
+  const std::uint8_t* end = v.bytes() + v.sizeBytes();
+  std::uint16_t count = 0;
+  for (ConstValueRef c(v.payload() + 2); count < v.word(0) && count < kMaxCoefficients && c.bytes() < end;
+       c = c.next()) {
+    offsets[count++] = static_cast<std::uint16_t>(c.bytes() - v.bytes());
   }
   const std::uint8_t sign = m.settings.positiveSign;
   const std::uint8_t trailing = m.settings.trailing;

@@ -33,6 +33,8 @@ TEST(PrintValue, PolynomialFormats) {
       {"real coefficient", {0x0C07, 2, 0x0000, 0x4004, 0, 0, 0, 0x8000}, " (0.5)*X "},
       {"zero coefficients only", {0x0C03, 2, 0x0000, 0x0000}, " 0 "},
       {"negative leading term", {0x0C05, 2, 0x0001, 5, 0x8001, 2}, " -2*X + 5 "},
+      // A count far above the coefficients held (a poked or melted value): those held are shown.
+      {"count beyond the value", {0x0C05, 0xB080, 0x0001, 5, 0x8001, 2}, " -2*X + 5 "},
       // 3 + X + 2X^3 modulo 7.
       {"modular", {0x1805, 7, 3, 1, 0, 2}, " 2*X^3 + X + 3 "},
       {"modular constant 1", {0x1803, 7, 1, 1}, " X + 1 "},
