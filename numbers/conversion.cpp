@@ -6,6 +6,7 @@
 #include <span>
 
 #include "machine/machine.h"
+#include "machine/messages.h"
 #include "numbers/decimal_digits.h"
 #include "numbers/kernel.h"
 #include "numbers/word_span.h"
@@ -102,6 +103,8 @@ DecimalText realToDecimal(Machine& m, ConstValueRef v) {
 }
 
 DecimalText numberToDecimal(Machine& m, ConstValueRef v) {
+  // Only a poked or damaged value is longer than the word limit; its digits would not fit the buffer.
+  if (v.length() > m.config.wordLimit) raise(Msg::Overflow);
   return v.type() == Type::Real ? realToDecimal(m, v) : integerToDecimal(m, v);
 }
 

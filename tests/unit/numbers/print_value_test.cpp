@@ -49,6 +49,19 @@ TEST(PrintValue, PolynomialFormats) {
   }
 }
 
+TEST(PrintValue, ANumberLongerThanTheWordLimitIsRefused) {
+  EvalFixture f;
+  std::vector<std::uint16_t> words(1024, 0xFFFF);
+  words[0] = 0x03FF;  // an integer of 1 023 words, above every word limit
+  pushWords(f.m, words);
+  try {
+    exec::printValue(f.m);
+    ADD_FAILURE() << "printed";
+  } catch (const BasicError& e) {
+    EXPECT_EQ(e.msg, Msg::Overflow);
+  }
+}
+
 TEST(PrintValue, PolynomialVariable) {
   EvalFixture f;
   f.setCode({'_', 'X'});
