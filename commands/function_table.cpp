@@ -9,9 +9,12 @@
 #include "functions/elementary/complex_functions.h"
 #include "functions/elementary/constants.h"
 #include "functions/elementary/elementary.h"
+#include "functions/machine_functions.h"
+#include "functions/number_functions.h"
 #include "functions/number_parts.h"
 #include "functions/number_theory.h"
 #include "functions/polynomials.h"
+#include "functions/string_functions.h"
 #include "text/code.h"
 
 namespace kestra::numbers {
@@ -92,6 +95,57 @@ constexpr FunctionTables makeFunctionTables() {
   c[tokc::kPi] = &functions::execPiConstant;
   c[tokc::kE] = &functions::execEConstant;
   c[tokc::kEuler] = &functions::execEulerConstant;
+  // Rounding, measures and kinds of values.
+  c[tokc::kInt] = &functions::execInt;
+  d[tokd::kFloor] = &functions::execInt;
+  d[tokd::kCeil] = &functions::execCeil;
+  c[tokc::kFix] = &functions::execFix;
+  c[tokc::kRound] = &functions::execRound;
+  c[tokc::kAbs] = &functions::execAbs;
+  c[tokc::kSgn] = &functions::execSgn;
+  c[tokc::kAbsmax] = &functions::execAbsmax;
+  c[tokc::kAbsadd] = &functions::execAbsadd;
+  c[tokc::kCvr] = &functions::execCvr;
+  c[tokc::kMax] = &functions::execMax;
+  c[tokc::kMin] = &functions::execMin;
+  c[tokc::kLen] = &functions::execLen;
+  d[tokd::kType] = &functions::execType;
+  d[tokd::kAttrib] = &functions::execAttrib;
+  // Strings and packed values.
+  c[tokc::kLeft] = &functions::execLeft;
+  c[tokc::kRight] = &functions::execRight;
+  c[tokc::kMid] = &functions::execMid;
+  c[tokc::kAsc] = &functions::execAsc;
+  c[tokc::kChr] = &functions::execChr;
+  c[tokc::kSpc] = &functions::execSpc;
+  d[tokd::kUpper] = &functions::execUpper;
+  d[tokd::kLower] = &functions::execLower;
+  d[tokd::kCutspc] = &functions::execCutspc;
+  d[tokd::kCutlspc] = &functions::execCutlspc;
+  d[tokd::kInstr] = &functions::execInstr;
+  d[tokd::kInstr2] = &functions::execInstr2;
+  c[tokc::kMember] = &functions::execMember;
+  c[tokc::kPack] = &functions::execPack;
+  c[tokc::kStr] = &functions::execStr;
+  d[tokd::kHex] = &functions::execHex;
+  c[tokc::kEncode] = &functions::execEncode;
+  c[tokc::kDecode] = &functions::execDecode;
+  // The machine, the keyboard, logic lists and the array search.
+  d[tokd::kPosx] = &functions::execPosx;
+  d[tokd::kPosy] = &functions::execPosy;
+  d[tokd::kXmax] = &functions::execXmax;
+  d[tokd::kYmax] = &functions::execYmax;
+  d[tokd::kVarptr] = &functions::execVarptr;
+  d[tokd::kPeek] = &functions::execPeek;
+  d[tokd::kPeekw] = &functions::execPeekw;
+  d[tokd::kPeeks] = &functions::execPeeks;
+  d[tokd::kInp] = &functions::execInp;
+  d[tokd::kVersion] = &functions::execVersion;
+  c[tokc::kInputChars] = &functions::execInputChars;
+  c[tokc::kInkey] = &functions::execInkey;
+  c[tokc::kAndBlock] = &functions::execAndList;
+  c[tokc::kOrBlock] = &functions::execOrList;
+  c[tokc::kFind] = &functions::execFind;
   // Expanded-memory arrays.
   c[tokc::kEma] = &ems::fetchEma;
   // Data files.

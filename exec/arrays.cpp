@@ -23,11 +23,6 @@ std::uint16_t blockWord(const Machine& m, std::uint16_t seg, std::uint16_t word)
   return m.mem.word(RealMemory::linear(seg, static_cast<std::uint16_t>(2 * word)));
 }
 
-/// Number of elements of the array block at `seg`: (bound 1 + 1) x stride 1.
-std::uint32_t elementCount(const Machine& m, std::uint16_t seg) {
-  return (blockWord(m, seg, kArrayBoundWord) + 1u) * std::uint32_t{blockWord(m, seg, kArrayBoundWord + 1)};
-}
-
 /// The top value as an index or bound (0..65535), dropped; Msg::IllegalArrayIndex otherwise.
 std::uint16_t takeIndex(Machine& m) {
   const auto value = numbers::topAsWord(m);
@@ -44,6 +39,10 @@ std::uint16_t arrayReference(Machine& m, std::uint8_t& code) {
   if (!isReferenceCode(code) || !isArrayCode(code)) raise(Msg::SyntaxError);
   m.run.pc = static_cast<std::uint16_t>(m.run.pc + 2 + ref[1]);
   return numbers::loadWord(ref + 2);
+}
+
+std::uint32_t elementCount(const Machine& m, std::uint16_t seg) {
+  return (blockWord(m, seg, kArrayBoundWord) + 1u) * std::uint32_t{blockWord(m, seg, kArrayBoundWord + 1)};
 }
 
 std::uint32_t arrayBlockParagraphs(std::uint64_t totalWords) {
@@ -84,6 +83,10 @@ VarRef elementAddress(Machine& m, std::uint8_t code, std::uint16_t field, std::u
     if (index > blockWord(m, seg, static_cast<std::uint16_t>(kArrayBoundWord + 2 * i))) raise(Msg::IllegalArrayIndex);
     element += std::uint32_t{index} * blockWord(m, seg, static_cast<std::uint16_t>(kArrayBoundWord + 2 * i + 1));
   }
+  return elementAt(m, code, field, seg, element);
+}
+
+VarRef elementAt(const Machine& m, std::uint8_t code, std::uint16_t field, std::uint16_t seg, std::uint32_t element) {
   const std::uint32_t size = 2u * elementWords(m, classOf(code));
   const std::uint32_t offset = kArrayHeaderBytes + element * size;
   if (offset + size <= kSegmentBytes) return VarRef{code, field, seg, static_cast<std::uint16_t>(offset)};

@@ -27,6 +27,12 @@ void dimensionArray(Machine& m);
 /// Msg::SyntaxError), sets `code` to its type byte and returns its value-field address.
 std::uint16_t arrayReference(Machine& m, std::uint8_t& code);
 
+/// Number of elements of the array block at `seg`: (bound 1 + 1) x stride 1.
+std::uint32_t elementCount(const Machine& m, std::uint16_t seg);
+/// Where element `element` (counted in storage order from 0, below elementCount) of the array
+/// block at `seg` lives.
+VarRef elementAt(const Machine& m, std::uint8_t code, std::uint16_t field, std::uint16_t seg, std::uint32_t element);
+
 /// Paragraphs of an array block with `totalWords` element words: floor(total / 8) + 3.
 std::uint32_t arrayBlockParagraphs(std::uint64_t totalWords);
 /// Words of one element of an array of the class.

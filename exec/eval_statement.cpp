@@ -47,7 +47,7 @@ bool hasSlot(std::uint8_t b) {
 
 /// Code handed to `eval(` as a coded string must be plain tokenizer output: tokens that end
 /// exactly at its end, no resolved forms, no filled slots, no line end or end-of-eval byte.
-void checkCodedString(std::span<const std::uint8_t> code) {
+void checkCodeTokens(std::span<const std::uint8_t> code) {
   std::size_t i = 0;
   while (i < code.size()) {
     const std::uint8_t b = code[i];
@@ -124,6 +124,17 @@ void dropTopFrame(Machine& m) {
 
 }  // namespace
 
+std::span<const std::uint8_t> codeOfCodedString(numbers::StringParts text) {
+  // A zero byte, the code, and two zero bytes that end it; the code alone is one zero byte.
+  std::span<const std::uint8_t> code(text.bytes + 1, text.count - 1);
+  if (!code.empty()) {
+    if (code.size() < 2 || code[code.size() - 1] != 0 || code[code.size() - 2] != 0) raise(Msg::SyntaxError);
+    code = code.first(code.size() - 2);
+  }
+  checkCodeTokens(code);
+  return code;
+}
+
 void execEval(Machine& m) {
   releaseLeftEvals(m);
   numbers::evaluateToParen(m);
@@ -136,13 +147,7 @@ void execEval(Machine& m) {
   const std::size_t room = m.config.slotBytes() - kEvalEndMark.size() + 1u;
   std::size_t size = 0;
   if (text.count > 0 && text.bytes[0] == 0) {
-    // A zero byte, the code, and two zero bytes that end it; the code alone is one zero byte.
-    std::span<const std::uint8_t> code(text.bytes + 1, text.count - 1);
-    if (!code.empty()) {
-      if (code.size() < 2 || code[code.size() - 1] != 0 || code[code.size() - 2] != 0) raise(Msg::SyntaxError);
-      code = code.first(code.size() - 2);
-    }
-    checkCodedString(code);
+    const std::span<const std::uint8_t> code = codeOfCodedString(text);
     if (code.size() + 1 > room) raise(Msg::LineTooLong);
     std::memmove(m.data(slot), code.data(), code.size());
     size = code.size() + 1;

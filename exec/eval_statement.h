@@ -4,6 +4,9 @@
 // into it any more.
 #pragma once
 #include <cstdint>
+#include <span>
+
+#include "numbers/value.h"
 
 namespace kestra {
 struct Machine;
@@ -18,6 +21,11 @@ namespace kestra::exec {
 /// more), Msg::LineTooLong (the code and its end mark do not fit the slot), Msg::SyntaxError (a
 /// coded string that fails the check).
 void execEval(Machine& m);
+/// The code held in a coded string `text` (whose first byte is 0): the bytes between that zero
+/// byte and the two zero bytes that end it (none for the one byte 0), checked as `eval(` and
+/// `val(` run them. Raises Msg::SyntaxError unless the code is plain tokenizer output.
+std::span<const std::uint8_t> codeOfCodedString(numbers::StringParts text);
+
 /// The end mark of text run by `eval(` (token 0xBD): goes on after the `eval(` statement and gives
 /// its slot back.
 bool execEvalEnd(Machine& m);

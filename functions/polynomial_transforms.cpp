@@ -154,11 +154,7 @@ void execDiff(Machine& m) {
   }
 }
 
-void execVal(Machine& m) {
-  // val( with two arguments is the value of a polynomial; with one, the conversion of a string,
-  // which is not built here yet.
-  if (!readListArgument(m)) raise(Msg::SyntaxError);
-  readLastArgument(m);
+void evaluatePolynomialAt(Machine& m) {
   const ValueRef p = argumentAt(m, 2, 0);
   const ConstValueRef x = argumentAt(m, 2, 1);
   switch (p.type()) {

@@ -33,10 +33,11 @@ void execCcoeff(Machine& m);
 void execMonic(Machine& m);
 /// diff(p): the derivative; 0 for numbers and polynomials of degree 0.
 void execDiff(Machine& m);
-/// val(p, x): p evaluated at x by Horner's rule; x may be any number or, for a general p, a
-/// general polynomial (the composition). A modular p takes an integer x under its own modulus
-/// and gives an integer residue.
-void execVal(Machine& m);
+/// The two-argument form of val(: with p and x pushed (x on top), replaces them by p evaluated at
+/// x by Horner's rule; x may be any number or, for a general p, a general polynomial (the
+/// composition). A modular p takes an integer x under its own modulus and gives an integer
+/// residue. A number p stays as it is.
+void evaluatePolynomialAt(Machine& m);
 /// modmul(a, b, m): the product of two general polynomials with each partial product and running
 /// sum reduced with `@` m (m >= 0; 0 is Msg::DivisionByZero). Needs six free slots.
 void execModmul(Machine& m);

@@ -1,6 +1,7 @@
 // The two build switches that tell the four programs apart, handed in by each program's main.
 #pragma once
 #include <cstdint>
+#include <string_view>
 
 namespace kestra {
 
@@ -13,6 +14,13 @@ struct BuildConfig {
   /// A full-size number slot: the word limit plus header and one spare word.
   constexpr std::uint16_t slotWords() const { return static_cast<std::uint16_t>(wordLimit + 2); }
   constexpr std::uint16_t slotBytes() const { return static_cast<std::uint16_t>(slotWords() * 2); }
+  /// The banner's version line, which `version` returns.
+  constexpr std::string_view versionLine() const {
+    if (digitBits == 16) {
+      return large() ? "KESTRA86(4000) for IBM-PC version 8.65" : "KESTRA86 for IBM-PC version 8.65";
+    }
+    return large() ? "KESTRA86(32)(4000) for IBM-PC version 8.65" : "KESTRA86(32) for IBM-PC version 8.65";
+  }
 };
 
 constexpr BuildConfig kStandard32{542, 32};

@@ -33,6 +33,12 @@ void sendToPrinter(std::uint8_t c) {
 }
 
 
+void putToCapture(Machine& m, std::uint8_t c) {
+  TextCapture& t = m.capture;
+  if (t.count >= t.limit) raise(Msg::Overflow);
+  t.bytes[t.count++] = c;
+}
+
 /// Every channel of the mask but the screen, which takes whole strings at once.
 void putOffScreen(Machine& m, std::uint8_t c) {
   if (m.outputMask & kChannelPrinter) putToPrinter(m, c);
@@ -43,6 +49,7 @@ void putOffScreen(Machine& m, std::uint8_t c) {
     std::uint8_t statementMask = kChannelFile;
     putToFile(m, m.files.numbered[m.files.printTarget], kChannelFile, statementMask, c);
   }
+  if (m.outputMask & kChannelCapture) putToCapture(m, c);
 }
 
 }  // namespace

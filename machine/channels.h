@@ -15,6 +15,7 @@ constexpr std::uint8_t kChannelPrinter = 2;
 constexpr std::uint8_t kChannelPrintFile = 4;   // the redirect file of `print =`
 constexpr std::uint8_t kChannelLprintFile = 8;  // the redirect file of `lprint =`
 constexpr std::uint8_t kChannelFile = 16;  // the numbered data file of `print #`
+constexpr std::uint8_t kChannelCapture = 32;  // m.capture: raises "Overflow" past its limit
 
 /// Writes one character to every channel of the output mask, in the order screen, printer, print
 /// and lprint redirect files, numbered file. Raises "Disk error" when the printer cannot be opened

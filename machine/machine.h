@@ -15,6 +15,7 @@
 #include "machine/run_state.h"
 #include "machine/settings.h"
 #include "machine/shell_state.h"
+#include "machine/text_capture.h"
 #include "machine/variable_table_state.h"
 #include "platform/console.h"
 
@@ -36,9 +37,10 @@ struct Machine {
   PrinterState printer;
   EmsState ems;
   FileState files;
-  std::uint8_t outputMask = 1;  // 1 screen, 2 printer, 4 and 8 redirect files, 16 numbered file
+  std::uint8_t outputMask = 1;  // 1 screen, 2 printer, 4 and 8 redirect files, 16 numbered file, 32 capture
   std::uint8_t printMask = 1;   // the channels of `print` and `locate`
   std::uint8_t lprintMask = 2;  // the channels of `lprint` and `llocate`
+  TextCapture capture;          // what the capture channel has taken
 
   /// Recomputes the calculation stack's floor after the program text changed size: one full slot
   /// above the text end.

@@ -234,6 +234,33 @@ constexpr std::uint8_t kEuler = 0xF0;
 constexpr std::uint8_t kBesselj = 0xF2;
 constexpr std::uint8_t kBesseli = 0xF3;
 constexpr std::uint8_t kPiTimes = 0xF4;  // pi(
+// Rounding, measures and choices of numbers.
+constexpr std::uint8_t kRound = 0xB0;
+constexpr std::uint8_t kAbsmax = 0xBE;
+constexpr std::uint8_t kAbsadd = 0xBF;
+constexpr std::uint8_t kAbs = 0xC0;
+constexpr std::uint8_t kSgn = 0xC1;
+constexpr std::uint8_t kLen = 0xC2;
+constexpr std::uint8_t kFix = 0xC7;
+constexpr std::uint8_t kInt = 0xDC;
+constexpr std::uint8_t kMax = 0xDF;
+constexpr std::uint8_t kMin = 0xE0;
+constexpr std::uint8_t kCvr = 0xF7;
+// Strings, packed values and their conversions.
+constexpr std::uint8_t kAsc = 0xB9;
+constexpr std::uint8_t kRight = 0xBA;
+constexpr std::uint8_t kLeft = 0xBC;
+constexpr std::uint8_t kPack = 0xBD;
+constexpr std::uint8_t kChr = 0xD3;
+constexpr std::uint8_t kSpc = 0xE3;
+constexpr std::uint8_t kEncode = 0xF8;
+constexpr std::uint8_t kDecode = 0xF9;
+constexpr std::uint8_t kStr = 0xFC;
+constexpr std::uint8_t kMember = 0xFE;
+// The keyboard, logic lists and the array search.
+constexpr std::uint8_t kFind = 0xE4;
+constexpr std::uint8_t kInputChars = 0xF1;  // input$(
+constexpr std::uint8_t kInkey = 0xF6;
 }  // namespace tokc
 
 /// Table D tokens (coded behind tok::kTableD).
@@ -277,6 +304,32 @@ constexpr std::uint8_t kMonic = 0xDD;
 constexpr std::uint8_t kLcoeff = 0xDE;
 constexpr std::uint8_t kCcoeff = 0xDF;
 constexpr std::uint8_t kModmul = 0xE0;
+// Rounding and the kinds of values.
+constexpr std::uint8_t kType = 0xCC;
+constexpr std::uint8_t kAttrib = 0xCD;
+constexpr std::uint8_t kFloor = 0xF1;
+constexpr std::uint8_t kCeil = 0xF2;
+// Strings.
+constexpr std::uint8_t kInstr = 0xC1;
+constexpr std::uint8_t kInstr2 = 0xC2;
+constexpr std::uint8_t kHex = 0xC8;
+constexpr std::uint8_t kUpper = 0xC9;
+constexpr std::uint8_t kLower = 0xCA;
+constexpr std::uint8_t kZenkaku = 0xD0;
+constexpr std::uint8_t kHankaku = 0xD1;
+constexpr std::uint8_t kCutspc = 0xD2;
+constexpr std::uint8_t kCutlspc = 0xD3;
+// The machine.
+constexpr std::uint8_t kPosx = 0xC6;
+constexpr std::uint8_t kPosy = 0xC7;
+constexpr std::uint8_t kInp = 0xCB;
+constexpr std::uint8_t kVarptr = 0xCE;
+constexpr std::uint8_t kPeek = 0xD6;
+constexpr std::uint8_t kPeekw = 0xD7;
+constexpr std::uint8_t kVersion = 0xE1;
+constexpr std::uint8_t kPeeks = 0xE2;
+constexpr std::uint8_t kXmax = 0xE6;  // #xmax
+constexpr std::uint8_t kYmax = 0xE7;  // #ymax
 }  // namespace tokd
 
 }  // namespace kestra::text
