@@ -130,6 +130,8 @@ constexpr FunctionTables makeFunctionTables() {
   d[tokd::kHex] = &functions::execHex;
   c[tokc::kEncode] = &functions::execEncode;
   c[tokc::kDecode] = &functions::execDecode;
+  d[tokd::kZenkaku] = &functions::execZenkaku;
+  d[tokd::kHankaku] = &functions::execHankaku;
   // The machine, the keyboard, logic lists and the array search.
   d[tokd::kPosx] = &functions::execPosx;
   d[tokd::kPosy] = &functions::execPosy;

@@ -62,8 +62,19 @@ bool gluedByBlank(std::string_view before, std::string_view after) {
   return false;
 }
 
-/// The listing of `code` for decode(: each token's text, one blank between tokens. A number keeps
-/// its fraction (`1.5`, not `1 .5`), and two blanks keep apart the words of a spelling with a blank.
+/// True when the token `b` must follow the token before it without a blank, as the tokenizer reads
+/// the pair as one: a fraction after its number, a name after `fn`, `X` after `_`, the second star
+/// of `**` and whatever follows that `**`.
+bool gluedToPrevious(std::uint8_t beforePrevious, std::uint8_t previous, std::uint8_t b) {
+  constexpr std::uint8_t kStar = '*';
+  constexpr std::uint8_t kUnderscore = '_';
+  constexpr std::uint8_t kPolynomialLetter = 'X';
+  return b == tok::kFractionMark || previous == tok::kFn || (previous == kUnderscore && b == kPolynomialLetter) ||
+         (previous == kStar && b == tok::kTimes) || (beforePrevious == kStar && previous == tok::kTimes);
+}
+
+/// The listing of `code` for decode(: each token's text, one blank between tokens, none where the
+/// tokenizer would read the two as other tokens, two where one would join words into a keyword.
 void listCode(std::span<const std::uint8_t> code, std::string& out) {
   std::array<std::uint8_t, kCodedStringRoom + 1> line;
   std::copy(code.begin(), code.end(), line.begin());
@@ -72,17 +83,21 @@ void listCode(std::span<const std::uint8_t> code, std::string& out) {
   std::string previousText;
   std::string tokenText;
   std::uint8_t previous = 0;
+  std::uint8_t beforePrevious = 0;
   bool first = true;
   for (std::size_t pos = 0; pos < code.size(); first = false) {
     const std::uint8_t b = line[pos];
     tokenText.clear();
     pos = text::listToken(withEnd, pos, tokenText);
-    if (!first && !(isNumberToken(previous) && b == tok::kFractionMark)) {
+    // An empty fraction (`2.`) and the `.` of the next fraction would read as `..`.
+    const bool emptyFractionBefore = previous == tok::kFractionMark && previousText == ".";
+    if (!first && (emptyFractionBefore || !gluedToPrevious(beforePrevious, previous, b))) {
       out += ' ';
       if (gluedByBlank(previousText, tokenText)) out += ' ';
     }
     out += tokenText;
     previousText.swap(tokenText);
+    beforePrevious = previous;
     previous = b;
   }
 }
