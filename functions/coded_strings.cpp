@@ -149,6 +149,7 @@ void decodeText(std::span<const std::uint8_t> coded, std::string& out) {
 
 void execEncode(Machine& m) {
   readLastArgument(m);
+  numbers::checkScratch(m, 1);
   const numbers::ValueRef v = numbers::topValue(m);
   const numbers::StringParts s = stringOf(v);
   if (isCoded(s)) return;
@@ -162,6 +163,7 @@ void execEncode(Machine& m) {
 
 void execDecode(Machine& m) {
   readLastArgument(m);
+  numbers::checkScratch(m, 1);
   const numbers::ValueRef v = numbers::topValue(m);
   const numbers::StringParts s = stringOf(v);
   if (!isCoded(s)) raise(Msg::IllegalParameter);

@@ -120,6 +120,7 @@ void execAbsadd(Machine& m) {
 
 void execCvr(Machine& m) {
   readLastArgument(m);
+  numbers::checkScratch(m, 1);
   const ValueRef v = numbers::topValue(m);
   switch (v.type()) {
     case Type::Integer:

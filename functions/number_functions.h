@@ -18,8 +18,8 @@ void execFix(Machine& m);
 void execRound(Machine& m);
 
 /// abs(x): |x| for integers, rationals and reals; for a complex a + bi the real sqrt(a^2 + b^2)
-/// truncated to `point` fraction words (|b| when a = 0; with a rational part the integer square
-/// root of the sum of the squares). IP for other types; Msg::Overflow past the word limit.
+/// truncated to `point` fraction words (|b| when a = 0). IP for other types; Msg::Overflow past
+/// the word limit.
 void execAbs(Machine& m);
 /// sgn(x): -1, 0 or 1 for an integer, rational or real; IP otherwise.
 void execSgn(Machine& m);
@@ -27,6 +27,7 @@ void execSgn(Machine& m);
 void execAbsmax(Machine& m);
 void execAbsadd(Machine& m);
 /// cvr(x): a rational converted to a real; integers and reals unchanged; IP for other types.
+/// Needs a free scratch slot (Msg::CalcStackFull).
 void execCvr(Machine& m);
 /// max(a, b, ...), min(a, b, ...): the greatest / least argument by the ordering of comparisons,
 /// the earlier of equal ones. One argument is Msg::SyntaxError; values that cannot be ordered IP.

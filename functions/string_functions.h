@@ -2,7 +2,8 @@
 // strings. Each is entered with pc on its first argument (or just after a keyword without one)
 // and leaves one value pushed. Counts and positions are zero or positive one-word integers;
 // "IP" below is Msg::IllegalParameter, a missing comma or `)` Msg::SyntaxError. The longest
-// string is two bytes per word of the word limit (1084 in the standard programs).
+// string is two bytes per word of the word limit (1084 in the standard programs). hex(, encode(,
+// decode(, zenkaku( and hankaku( need a free scratch slot (Msg::CalcStackFull).
 #pragma once
 
 namespace kestra {

@@ -105,6 +105,7 @@ void execStr(Machine& m) {
 
 void execHex(Machine& m) {
   readLastArgument(m);
+  numbers::checkScratch(m, 1);
   const numbers::ValueRef v = numbers::topValue(m);
   std::array<std::uint8_t, TextCapture::kCapacity> text;
   std::size_t count = 0;

@@ -60,6 +60,7 @@ class Converted {
 
 void execZenkaku(Machine& m) {
   readLastArgument(m);
+  numbers::checkScratch(m, 1);
   const numbers::ValueRef v = numbers::topValue(m);
   const numbers::StringParts s = stringOf(v);
   Converted out(m);
@@ -90,6 +91,7 @@ void execZenkaku(Machine& m) {
 
 void execHankaku(Machine& m) {
   readLastArgument(m);
+  numbers::checkScratch(m, 1);
   const numbers::ValueRef v = numbers::topValue(m);
   const numbers::StringParts s = stringOf(v);
   Converted out(m);
