@@ -44,8 +44,6 @@ std::size_t codeText(Machine& m, numbers::StringParts s, std::span<std::uint8_t>
   return size - 1;
 }
 
-bool isNumberToken(std::uint8_t b) { return b == tok::kZero || b == tok::kWordInt || b == tok::kLongInt; }
-
 /// True when `before`, one blank and `after` would read as one keyword spelled with a blank
 /// inside (go to, end if, and {): the two need a second blank to stay apart.
 bool gluedByBlank(std::string_view before, std::string_view after) {
@@ -77,6 +75,7 @@ bool gluedToPrevious(std::uint8_t beforePrevious, std::uint8_t previous, std::ui
 /// tokenizer would read the two as other tokens, two where one would join words into a keyword.
 void listCode(std::span<const std::uint8_t> code, std::string& out) {
   std::array<std::uint8_t, kCodedStringRoom + 1> line;
+  if (code.size() >= line.size()) raise(Msg::Overflow);
   std::copy(code.begin(), code.end(), line.begin());
   line[code.size()] = text::kCR;  // a remark runs to the end of the line
   const std::span<const std::uint8_t> withEnd(line.data(), code.size() + 1);

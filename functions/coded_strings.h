@@ -20,7 +20,7 @@ std::size_t encodeText(std::string_view text, std::uint16_t wordLimit, std::span
 /// Appends the text of the coded string `coded` (its first byte is 0): the listing of each token,
 /// one blank between tokens, two where one would join two words into a keyword, none between a
 /// number and its fraction. Raises Msg::SyntaxError when the bytes are not a zero byte, tokens
-/// and two zero bytes.
+/// and two zero bytes, Msg::Overflow for more than kCodedStringRoom bytes.
 void decodeText(std::span<const std::uint8_t> coded, std::string& out);
 
 }  // namespace kestra::functions
