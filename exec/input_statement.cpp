@@ -4,9 +4,9 @@
 #include <string>
 #include <string_view>
 
-#include "exec/assignment.h"
 #include "exec/dispatch_internal.h"
 #include "exec/linking.h"
+#include "exec/store_target.h"
 #include "exec/variables.h"
 #include "machine/channels.h"
 #include "machine/exit.h"
@@ -100,15 +100,9 @@ void askUntilTaken(Machine& m, Ask ask) {
   }
 }
 
-/// The next target of the statement's list.
-VarRef targetAt(Machine& m) {
-  if (!isReferenceCode(codeByte(m, m.run.pc))) raise(Msg::SyntaxError);
-  return variableAddress(m);
-}
-
 /// Evaluates the expression at `answerPos` (coded answer) and stores it in `target`; returns the
 /// position after it. The statement position is kept in m.run.pc for the report of an error.
-std::uint16_t storeAnswerItem(Machine& m, std::uint16_t answerPos, const VarRef& target) {
+std::uint16_t storeAnswerItem(Machine& m, std::uint16_t answerPos, const StoreTarget& target) {
   const std::uint16_t statement = m.run.pc;
   m.run.pc = answerPos;
   try {
@@ -119,8 +113,7 @@ std::uint16_t storeAnswerItem(Machine& m, std::uint16_t answerPos, const VarRef&
   }
   const std::uint16_t after = m.run.pc;
   m.run.pc = statement;
-  storeValue(m, target, m.calc.top);
-  numbers::drop(m);
+  storeIntoTarget(m, target);
   return after;
 }
 
@@ -137,7 +130,7 @@ void execInput(Machine& m, AnswerReader fromFile) {
     m.run.pc = statement;
     std::uint16_t at = coded;
     for (;;) {
-      const VarRef target = targetAt(m);
+      const StoreTarget target = readStoreTarget(m);
       at = storeAnswerItem(m, at, target);
       const bool moreTargets = codeByte(m, m.run.pc) == tok::kComma;
       const bool moreItems = codeByte(m, at) == tok::kComma;
@@ -153,15 +146,14 @@ void execInput(Machine& m, AnswerReader fromFile) {
 void execStrinput(Machine& m, AnswerReader fromFile) {
   askUntilTaken(m, [&] {
     const std::string answer = readAnswer(m, fromFile);
-    const VarRef target = targetAt(m);
+    const StoreTarget target = readStoreTarget(m);
     if (answer.size() > numbers::maxStringBytes(m)) raise(Msg::Overflow);
     const std::uint16_t slot = numbers::pushSlot(m);
     const numbers::ValueRef v(m.data(slot));
     v.setHeader(numbers::stringHeader(answer.size()));
     if (answer.size() & 1) v.setWord(v.length() - 1u, 0);
     std::copy(answer.begin(), answer.end(), v.payload());
-    storeValue(m, target, slot);
-    numbers::drop(m);
+    storeIntoTarget(m, target);
   });
 }
 

@@ -1,8 +1,8 @@
 #include "exec/input_statements.h"
 
-#include "exec/assignment.h"
 #include "exec/control_flow.h"
 #include "exec/dispatch_internal.h"
+#include "exec/store_target.h"
 #include "exec/variables.h"
 #include "machine/machine.h"
 #include "machine/messages.h"
@@ -42,8 +42,7 @@ std::uint16_t nextDataItem(Machine& m, std::uint16_t pos) {
 void execRead(Machine& m) {
   RunState& r = m.run;
   do {
-    if (!isReferenceCode(codeByte(m, r.pc))) raise(Msg::SyntaxError);
-    const VarRef target = variableAddress(m);
+    const StoreTarget target = readStoreTarget(m);
     std::uint16_t item = 0;
     if (r.insideData && codeByte(m, r.dataPointer) == tok::kComma) {
       item = static_cast<std::uint16_t>(r.dataPointer + 1);
@@ -58,8 +57,7 @@ void execRead(Machine& m) {
     r.dataPointer = r.pc;
     r.insideData = true;
     r.pc = resume;
-    storeValue(m, target, m.calc.top);
-    numbers::drop(m);
+    storeIntoTarget(m, target);
   } while (codeByte(m, r.pc) == tok::kComma && ++r.pc);
 }
 

@@ -3,11 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "ems/ema_reference.h"
-#include "exec/assignment.h"
-#include "exec/ema_statements.h"
 #include "exec/input_statements.h"
 #include "exec/print_statement.h"
+#include "exec/store_target.h"
 #include "exec/variables.h"
 #include "files/data_file_io.h"
 #include "files/data_files.h"
@@ -156,18 +154,9 @@ void execInputStatement(Machine& m) {
     }
   };
   do {
-    if (ems::atEmaToken(m)) {
-      const ems::EmaIndices at = exec::readEmaTarget(m);
-      readItem();
-      exec::storeIntoEma(m, at);
-      continue;
-    }
-    const std::uint8_t t = peek(m);
-    if (t < tok::kShortVar || t > tok::kFullArray) raise(Msg::SyntaxError);
-    const exec::VarRef target = exec::variableAddress(m);
+    const exec::StoreTarget target = exec::readStoreTarget(m);
     readItem();
-    exec::storeValue(m, target, m.calc.top);
-    numbers::drop(m);
+    exec::storeIntoTarget(m, target);
   } while (takeSeparator(m));
 }
 

@@ -1,0 +1,29 @@
+#include "exec/store_target.h"
+
+#include "exec/assignment.h"
+#include "exec/ema_statements.h"
+#include "machine/machine.h"
+#include "machine/messages.h"
+#include "numbers/calc_stack.h"
+
+namespace kestra::exec {
+
+StoreTarget readStoreTarget(Machine& m) {
+  StoreTarget target;
+  if (ems::atEmaToken(m)) {
+    target.ema = true;
+    target.at = readEmaTarget(m);
+    return target;
+  }
+  if (!isReferenceCode(*m.data(m.run.pc))) raise(Msg::SyntaxError);
+  target.var = variableAddress(m);
+  return target;
+}
+
+void storeIntoTarget(Machine& m, const StoreTarget& target) {
+  if (target.ema) return storeIntoEma(m, target.at);
+  storeValue(m, target.var, m.calc.top);
+  numbers::drop(m);
+}
+
+}  // namespace kestra::exec
