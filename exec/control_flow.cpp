@@ -9,6 +9,7 @@
 #include "exec/eval_statement.h"
 #include "exec/routine_stack.h"
 #include "exec/routines.h"
+#include "machine/machine_stack.h"
 #include "numbers/calc_stack.h"
 #include "numbers/evaluator.h"
 #include "text/label_table.h"
@@ -120,6 +121,7 @@ void execGosub(Machine& m) {
     return;
   }
   RoutineFrame& f = r.routines[r.routineDepth++];
+  noteStackDepth(m);
   f = RoutineFrame{};
   f.returnPos = end;
   f.routineStackMark = r.routineStackTop;

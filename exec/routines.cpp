@@ -13,6 +13,7 @@
 #include "exec/routine_stack.h"
 #include "exec/variables.h"
 #include "machine/machine.h"
+#include "machine/machine_stack.h"
 #include "machine/messages.h"
 #include "numbers/calc_stack.h"
 #include "numbers/evaluator.h"
@@ -324,6 +325,7 @@ void callRoutine(Machine& m, std::uint16_t target, bool lineStart, bool valueCal
   if ((codeByte(m, parameters) == kOpenParen) != (count != 0)) raise(Msg::IllegalParameter);
 
   RoutineFrame& f = r.routines[r.routineDepth++];
+  noteStackDepth(m);
   f = RoutineFrame{};
   f.returnPos = r.pc;
   f.argumentBase = base;

@@ -13,6 +13,7 @@
 #include "files/name_argument.h"
 #include "machine/channels.h"
 #include "machine/machine.h"
+#include "machine/machine_stack.h"
 #include "numbers/calc_stack.h"
 #include "numbers/evaluator.h"
 #include "numbers/value.h"
@@ -30,7 +31,6 @@ namespace tok = text::tok;
 
 constexpr std::string_view kAllFiles = "*.*";
 constexpr int kCellColumns = 16;
-constexpr std::uint16_t kMachineStackWords = 255;
 
 /// The name rule of `kill` and `set`: "x+" names the value file X.ZQD, a name without extension
 /// a program file.
@@ -189,13 +189,8 @@ bool execRename(Machine& m) {
 }
 
 bool execFree(Machine& m) {
-  std::uint16_t virgin = 0;
-  while (virgin < kMachineStackWords &&
-         m.dataWord(static_cast<std::uint16_t>(m.layout.machineStack + 2 * virgin)) == kMachineStackPattern) {
-    ++virgin;
-  }
   char line[64];
-  std::snprintf(line, sizeof line, "\rVirgin stack area = %5u words", static_cast<unsigned>(virgin));
+  std::snprintf(line, sizeof line, "\rVirgin stack area = %5u words", static_cast<unsigned>(virginStackWords(m)));
   exec::putString(m, line);
   exec::newLine(m);
   std::snprintf(line, sizeof line, "\rUsable text area  = %5u bytes", static_cast<unsigned>(text::freeTextBytes(m)));

@@ -8,10 +8,12 @@
 #include "exec/variables.h"
 #include "machine/file_state.h"
 #include "machine/machine.h"
+#include "machine/printer_state.h"
 #include "machine/run_state.h"
 #include "machine/settings.h"
 #include "machine/shell_state.h"
 #include "numbers/calc_stack.h"
+#include "platform/screen_model.h"
 #include "text/code.h"
 #include "text/code_walk.h"
 #include "text/program_store.h"
@@ -20,7 +22,7 @@ namespace kestra::files {
 namespace {
 
 constexpr std::array<std::uint8_t, 8> kMagic = {'K', 'S', 'T', 'R', 'I', 'C', 'E', 0x1A};
-constexpr std::uint16_t kFormatVersion = 1;
+constexpr std::uint16_t kFormatVersion = 2;
 constexpr std::uint32_t kDataAreaBytes = 0x10000;
 constexpr std::uint32_t kDataTailBytes = 4096;
 constexpr std::uint32_t kDataHeadBytes = kDataAreaBytes - kDataTailBytes;
@@ -37,6 +39,7 @@ struct StateParts {
   exec::VariableTable vars;
   exec::RunState run;
   ShellState shell;
+  PrinterState printer;
   std::uint8_t outputMask;
 };
 
@@ -55,6 +58,7 @@ void forEachPart(S& s, F f) {
   f(bytesOf(s.vars));
   f(bytesOf(s.run));
   f(bytesOf(s.shell));
+  f(bytesOf(s.printer));
   f(bytesOf(s.outputMask));
 }
 
@@ -196,6 +200,36 @@ void readFiles(Reader& r, FileState& files, std::array<bool, FileState::kArrayFi
   spoiled |= files.printTarget >= FileState::kNumberedFiles;
 }
 
+// ---- the screen --------------------------------------------------------------------------------
+
+/// The screen's geometry, cursor, window and attribute; its cells go with the memory regions.
+void writeScreenState(Writer& w, const platform::ScreenImage& screen) {
+  for (int v : {screen.columns, screen.rows, screen.cursorColumn, screen.cursorRow, screen.window.top,
+                screen.window.end}) {
+    w.u16(static_cast<std::uint16_t>(v));
+  }
+  w.number(screen.window.keyBar ? 1 : 0, 1);
+  w.number(screen.textAttribute, 1);
+}
+
+/// Reads what writeScreenState wrote; sets `spoiled` for a geometry, window or cursor no screen
+/// can have.
+platform::ScreenImage readScreenState(Reader& r, bool& spoiled) {
+  platform::ScreenImage screen;
+  int* fields[] = {&screen.columns, &screen.rows, &screen.cursorColumn, &screen.cursorRow, &screen.window.top,
+                   &screen.window.end};
+  for (int* field : fields) *field = static_cast<int>(r.number(2));
+  screen.window.keyBar = readFlag(r, spoiled);
+  screen.textAttribute = static_cast<std::uint8_t>(r.number(1));
+  using platform::ScreenModel;
+  const int usable = screen.window.keyBar ? screen.rows - 1 : screen.rows;
+  spoiled |= screen.columns < ScreenModel::kMinColumns || screen.columns > ScreenModel::kMaxColumns ||
+             screen.rows < ScreenModel::kMinRows || screen.rows > ScreenModel::kMaxRows ||
+             screen.window.top >= screen.window.end || screen.window.end > usable ||
+             screen.cursorColumn >= screen.columns || screen.cursorRow >= screen.rows;
+  return screen;
+}
+
 std::uint32_t dataAreaStart(const Machine& m) { return RealMemory::linear(m.plan.dataSeg, 0); }
 
 /// Bytes of the memory above the main data area that an image holds: whole 32 KB blocks up to the
@@ -236,6 +270,7 @@ bool flagsValid(const StateParts& s) {
                flag(s.store.listingPaced) && flag(s.vars.linked) && flag(s.vars.blockRunning) &&
                flag(s.run.directExecution) && flag(s.run.insideData) && flag(s.run.resumeRequested) &&
                flag(s.shell.codingLine) && flag(s.shell.autoMode) && flag(s.shell.insertMode) &&
+               flag(s.printer.lineOpen) &&
                byteAtMost(s.run.trace, static_cast<std::uint8_t>(exec::TraceMode::Step)) &&
                byteAtMost(s.run.exit, static_cast<std::uint8_t>(exec::ExitKind::Return));
   for (const exec::RoutineFrame& frame : s.run.routines) {
@@ -307,8 +342,8 @@ std::vector<std::uint8_t> freezeImage(Machine& m, const FreezeMoment& moment) {
   std::vector<std::uint8_t> image;
   Writer w(image);
   writeHeader(w, m);
-  w.u16(static_cast<std::uint16_t>(m.console->columns()));
-  w.u16(static_cast<std::uint16_t>(m.console->rows()));
+  const platform::ScreenImage screen = m.console->screenImage();
+  writeScreenState(w, screen);
   // The command loop's handler is an address of this process: it is no part of the state.
   const TypedLineHandler handler = std::exchange(m.shell.processTypedLine, nullptr);
   forEachPart(m, [&](std::span<std::uint8_t> part) { w.bytes(part); });
@@ -319,7 +354,8 @@ std::vector<std::uint8_t> freezeImage(Machine& m, const FreezeMoment& moment) {
   const std::uint8_t* data = m.mem.at(dataAreaStart(m));
   w.bytes({data + kDataHeadBytes, kDataTailBytes});
   w.bytes({data, kDataHeadBytes});
-  w.u32(0);  // screen cells: none kept in line mode
+  w.u32(static_cast<std::uint32_t>(screen.cells.size()));
+  w.bytes(screen.cells);
   const std::uint32_t heapBytes = heapImageBytes(m, m.vars.arrayTop);
   w.u32(heapBytes);
   w.bytes({m.mem.at(dataAreaStart(m) + kDataAreaBytes), heapBytes});
@@ -348,9 +384,8 @@ std::optional<Melted> meltImage(Machine& m, std::span<const std::uint8_t> image)
   Reader r(body);
   const auto given = r.take(expected.size());
   if (r.failed() || !std::equal(given.begin(), given.end(), expected.begin())) return std::nullopt;
-  r.number(2);  // screen columns and rows: the screen is redrawn in the running geometry
-  r.number(2);
-
+  bool spoiled = false;
+  platform::ScreenImage screen = readScreenState(r, spoiled);
   StateParts s{};
   forEachPart(s, [&](std::span<std::uint8_t> part) {
     const auto b = r.take(part.size());
@@ -359,7 +394,6 @@ std::optional<Melted> meltImage(Machine& m, std::span<const std::uint8_t> image)
   Melted melted;
   const auto momentBytes = r.take(melted.moment.size());
   std::copy(momentBytes.begin(), momentBytes.end(), melted.moment.begin());
-  bool spoiled = false;
   if (readFlag(r, spoiled)) spoiled = true;  // expanded memory prepared: never frozen
   FileState files;
   readFiles(r, files, melted.arrayFilesOpen, spoiled);
@@ -368,7 +402,8 @@ std::optional<Melted> meltImage(Machine& m, std::span<const std::uint8_t> image)
   const auto head = r.take(kDataHeadBytes);
   std::copy(head.begin(), head.end(), d.bytes.begin());
   std::copy(tail.begin(), tail.end(), d.bytes.begin() + kDataHeadBytes);
-  r.take(r.u32());  // screen cells
+  const auto cells = r.take(r.u32());
+  spoiled |= !cells.empty() && cells.size() != screen.cellBytes();
   const std::uint32_t heapBytes = r.u32();
   const auto heap = r.take(heapBytes);
   if (r.failed() || !r.atEnd() || spoiled || !flagsValid(s)) return std::nullopt;
@@ -393,6 +428,8 @@ std::optional<Melted> meltImage(Machine& m, std::span<const std::uint8_t> image)
   m.files = std::move(files);
   std::copy(d.bytes.begin(), d.bytes.end(), m.mem.at(dataAreaStart(m)));
   std::copy(heap.begin(), heap.end(), m.mem.at(dataAreaStart(m) + kDataAreaBytes));
+  screen.cells.assign(cells.begin(), cells.end());
+  m.console->restoreScreen(screen);
   return melted;
 }
 

@@ -1,14 +1,18 @@
 // The frozen work-space image of `freeze` and `melt`, a format of our own:
 //
 //   header   magic "KSTRICE" 0x1A, format version, word limit, calculation slot bytes, the memory
-//            plan and the data-area layout (work-space and region sizes), screen columns and rows,
-//            and the size of every state part below (so an image of another layout is refused);
+//            plan and the data-area layout (work-space and region sizes), and the size of every
+//            state part below (so an image of another layout is refused);
+//   screen   columns and rows, cursor column and row, window top and end, key-label bar flag,
+//            text attribute;
 //   state    the interpreter state kept outside the emulated memory, part by part (settings,
-//            calculation stack, program store, variable table, run state, shell state, output
-//            mask), then the host-side state: the freeze moment, the page-store flag, and the
-//            data files (mode, kind, position and kept name of each numbered and array file);
-//   memory   the last 4 096 bytes of the main data area, its first 61 440 bytes, the screen cells,
-//            and the memory above the main data area up to the used end of the variable heap;
+//            calculation stack, program store, variable table, run state, shell state, printer
+//            writer, output mask), then the host-side state: the freeze moment, the page-store
+//            flag, and the data files (mode, kind, position and kept name of each numbered and
+//            array file);
+//   memory   the last 4 096 bytes of the main data area, its first 61 440 bytes, the screen cells
+//            (character and attribute of each, row by row; none from line mode), and the memory
+//            above the main data area up to the used end of the variable heap;
 //   checksum FNV-1a (64 bits) of everything before it.
 //
 // All numbers are little-endian. An image is taken only as a whole: melting checks the header
@@ -40,7 +44,7 @@ struct Melted {
   std::array<bool, 3> arrayFilesOpen{};
 };
 
-/// Replaces the machine's state by the one in `image`; nothing, with the machine unchanged, when
+/// Replaces the machine's state by the one in `image` and shows its screen; nothing, with the machine unchanged, when
 /// the image is damaged, comes from another build or work space, or holds an inconsistent state.
 /// The data files get their modes, positions and names but no host file: the caller reopens them
 /// (every data file must be closed before). The dispatcher's own bookkeeping of the running

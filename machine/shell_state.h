@@ -1,5 +1,6 @@
 // State of the command loop itself.
 #pragma once
+#include <cstdint>
 #include <string_view>
 
 namespace kestra {
@@ -15,6 +16,7 @@ struct ShellState {
   bool codingLine = false;  // an error now arose while a typed line was being coded
   bool autoMode = false;
   bool insertMode = false;
+  std::uint16_t stackDepthReached = 0;  // deepest machine-stack depth in bytes (machine/machine_stack.h)
 };
 
 }  // namespace kestra

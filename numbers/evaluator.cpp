@@ -1,6 +1,7 @@
 #include "numbers/evaluator.h"
 
 #include "machine/machine.h"
+#include "machine/machine_stack.h"
 #include "machine/messages.h"
 #include "numbers/calc_stack.h"
 #include "numbers/function_table.h"
@@ -73,6 +74,7 @@ void parsePrefixSigns(Machine& m, const std::uint8_t* code) {
 std::uint8_t runExpression(Machine& m, std::uint8_t sentinel) {
   CalcStack& c = m.calc;
   if (++c.nesting > kMaxNesting) raise(Msg::CalcStackFull);
+  noteStackDepth(m);
   pushOperator(c, sentinel);
   const std::uint8_t* code = codeBase(m);
   for (;;) {

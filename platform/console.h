@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/function_keys.h"
 
@@ -39,6 +40,21 @@ struct ScreenWindow {
   int end = 0;
   bool keyBar = true;
   bool operator==(const ScreenWindow&) const = default;
+};
+
+/// What the screen shows, as a frozen work space keeps it: the cells row by row as a character
+/// byte and an attribute byte each (none in line mode, which has no screen), the cursor, the
+/// window with the key-label bar, and the attribute that printed characters take.
+struct ScreenImage {
+  int columns = 0;
+  int rows = 0;
+  std::vector<std::uint8_t> cells;
+  int cursorColumn = 0;
+  int cursorRow = 0;
+  ScreenWindow window;
+  std::uint8_t textAttribute = 0x07;
+  /// Bytes of `cells` for a screen of this geometry.
+  std::size_t cellBytes() const { return static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows) * 2; }
 };
 
 /// One stored program line as the lister shows it.
@@ -107,6 +123,20 @@ class Console {
   /// True when the console is the full-screen terminal: a program run meanwhile may read the
   /// keyboard. In line mode standard input belongs to the script.
   virtual bool interactive() const { return false; }
+  /// The screen as it stands (line mode: the geometry, the tracked cursor and the window).
+  virtual ScreenImage screenImage() const {
+    ScreenImage image;
+    image.columns = columns();
+    image.rows = rows();
+    image.cursorColumn = column();
+    image.cursorRow = row();
+    image.window = window();
+    return image;
+  }
+  /// Shows `image` again in the running geometry: cells cropped or padded, the window and the
+  /// cursor kept inside the screen, the key-label bar drawn from the running strings. Line mode
+  /// takes the window alone: its output goes on where standard output stands.
+  virtual void restoreScreen(const ScreenImage& image) { setWindow(image.window); }
   /// Hands the terminal to another program: leaves the editor's modes and shows the terminal as
   /// the user's shell left it. Output written so far is pushed out first.
   virtual void suspend() { flush(); }

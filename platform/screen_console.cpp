@@ -91,6 +91,15 @@ void ScreenConsole::functionKeysChanged() {
   changeScreen([&](ScreenModel& m) { m.drawKeyBar(keys_); });
 }
 
+ScreenImage ScreenConsole::screenImage() const {
+  std::lock_guard<std::mutex> hold(screen_->lock);
+  return screen_->model.image();
+}
+
+void ScreenConsole::restoreScreen(const ScreenImage& image) {
+  changeScreen([&](ScreenModel& m) { m.restore(image, keys_); });
+}
+
 void ScreenConsole::suspend() { terminal_->suspend(); }
 
 void ScreenConsole::resume() {

@@ -34,6 +34,8 @@ class ScreenConsole final : public Console {
   ScreenWindow window() const override { return model().window(); }
   void setWindow(ScreenWindow window) override;
   void redisplay() override;
+  ScreenImage screenImage() const override;
+  void restoreScreen(const ScreenImage& image) override;
   bool interactive() const override { return true; }
   void suspend() override;
   void resume() override;

@@ -326,6 +326,44 @@ void ScreenModel::resize(int columns, int rows, const FunctionKeys& keys) {
   setWindow(window, keys);
 }
 
+ScreenImage ScreenModel::image() const {
+  ScreenImage image;
+  image.columns = columns_;
+  image.rows = rows_;
+  image.cells.reserve(image.cellBytes());
+  for (const Cell& c : cells_) {
+    image.cells.push_back(c.ch);
+    image.cells.push_back(c.attr);
+  }
+  image.cursorColumn = cursorColumn_;
+  image.cursorRow = cursorRow_;
+  image.window = window_;
+  image.textAttribute = textAttribute_;
+  return image;
+}
+
+void ScreenModel::restore(const ScreenImage& image, const FunctionKeys& keys) {
+  std::fill(cells_.begin(), cells_.end(), Cell{0, kDefaultAttribute});
+  if (image.cells.size() == image.cellBytes()) {
+    const int keptColumns = std::min(columns_, image.columns);
+    // The bar row is drawn again from the running keys below, wherever the last row now is.
+    const int keptRows = std::min(rows_, image.window.keyBar ? image.rows - 1 : image.rows);
+    for (int r = 0; r < keptRows; ++r) {
+      for (int c = 0; c < keptColumns; ++c) {
+        const std::size_t from = 2 * (static_cast<std::size_t>(r) * static_cast<std::size_t>(image.columns) +
+                                      static_cast<std::size_t>(c));
+        at(c, r) = {image.cells[from], image.cells[from + 1]};
+      }
+    }
+  }
+  textAttribute_ = image.textAttribute;
+  const ScreenWindow frozenDefault{0, image.rows - 1, true};
+  window_.keyBar = false;  // the bar row holds the image's cells until the bar is drawn again
+  setWindow(image.window == frozenDefault ? defaultWindow() : image.window, keys);
+  moveCursor(image.cursorColumn, image.cursorRow);
+  touchRows(0, rows_ - 1);
+}
+
 std::vector<bool> ScreenModel::takeChangedRows() {
   std::vector<bool> rows(static_cast<std::size_t>(rows_), false);
   rows.swap(changed_);

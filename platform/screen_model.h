@@ -87,6 +87,13 @@ class ScreenModel {
   /// Re-lays the screen for a new size, keeping the top-left content, and clamps the cursor.
   void resize(int columns, int rows, const FunctionKeys& keys);
 
+  /// The whole screen as a frozen work space keeps it.
+  ScreenImage image() const;
+  /// Shows `image` in this geometry: its cells from the top left (cropped, or padded with empty
+  /// cells), its attribute, its window (the default window when it had the default one) and its
+  /// cursor, both kept inside the screen; the key-label bar is drawn from `keys`.
+  void restore(const ScreenImage& image, const FunctionKeys& keys);
+
   /// Rows changed since the last `takeChangedRows` (a renderer redraws only those).
   bool anyRowChanged() const { return anyChanged_; }
   std::vector<bool> takeChangedRows();

@@ -12,6 +12,7 @@
 #include "machine/constants_file.h"
 #include "machine/exit.h"
 #include "machine/machine.h"
+#include "machine/machine_stack.h"
 #include "numbers/magnitude.h"
 #include "platform/break_signal.h"
 #include "platform/host_files.h"
@@ -63,12 +64,6 @@ std::uint32_t workSpaceBytes() {
   const unsigned long long v = std::strtoull(setting->c_str(), &end, 10);
   if (end == setting->c_str()) return kDefaultWorkSpaceBytes;
   return static_cast<std::uint32_t>(std::min<unsigned long long>(v, kMaxWorkSpaceBytes));
-}
-
-void fillMachineStack(Machine& m) {
-  for (std::uint16_t i = 0; i < kMachineStackFillWords; ++i) {
-    m.setDataWord(static_cast<std::uint16_t>(m.layout.machineStack + 2 * i), kMachineStackPattern);
-  }
 }
 
 }  // namespace

@@ -97,6 +97,7 @@ inline void captureState(Machine& m, std::vector<std::uint8_t>& s) {
   add(m.vars);
   add(m.run);
   add(m.shell);
+  add(m.printer);
   add(m.outputMask);
 }
 

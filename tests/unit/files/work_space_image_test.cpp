@@ -118,6 +118,46 @@ TEST_F(WorkSpaceImageTest, TheCommandLoopHandlerIsNeitherWrittenNorTaken) {
   EXPECT_EQ(running->shell.processTypedLine, &processTypedLine);
 }
 
+/// A console that shows a screen image and takes one back.
+class ImageConsole final : public RecordingConsole {
+ public:
+  ImageConsole() : RecordingConsole(View::Raw) {}
+  platform::ScreenImage shown;
+  platform::ScreenImage screenImage() const override { return shown; }
+  void restoreScreen(const platform::ScreenImage& image) override { shown = image; }
+};
+
+TEST_F(WorkSpaceImageTest, ScreenAndPrinterMeltBack) {
+  auto frozenConsole = std::make_unique<ImageConsole>();
+  platform::ScreenImage& screen = frozenConsole->shown;
+  screen.columns = 90;
+  screen.rows = 30;
+  screen.cells.assign(screen.cellBytes(), 0x41);
+  screen.cursorColumn = 3;
+  screen.cursorRow = 17;
+  screen.window = {1, 20, false};
+  screen.textAttribute = 0x1F;
+  m.console = std::move(frozenConsole);
+  m.printer = {12, true};
+  const std::vector<std::uint8_t> withScreen = files::freezeImage(m, kMoment);
+
+  auto fresh = std::make_unique<Machine>();
+  setUpMachine(*fresh, kStandard32, RecordingConsole::View::LineMode);
+  exec::resetVariables(*fresh);
+  fresh->console = std::make_unique<ImageConsole>();
+  ASSERT_TRUE(files::meltImage(*fresh, withScreen));
+  const auto& melted = static_cast<ImageConsole&>(*fresh->console).shown;
+  EXPECT_EQ(melted.columns, 90);
+  EXPECT_EQ(melted.rows, 30);
+  EXPECT_EQ(melted.cells, screen.cells);
+  EXPECT_EQ(melted.cursorColumn, 3);
+  EXPECT_EQ(melted.cursorRow, 17);
+  EXPECT_EQ(melted.window, screen.window);
+  EXPECT_EQ(melted.textAttribute, 0x1F);
+  EXPECT_EQ(fresh->printer.column, 12);
+  EXPECT_TRUE(fresh->printer.lineOpen);
+}
+
 class LargeWorkSpaceImageTest : public StoreFixture {
  protected:
   LargeWorkSpaceImageTest() : StoreFixture(kLarge32) {}

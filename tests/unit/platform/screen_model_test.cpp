@@ -282,6 +282,52 @@ TEST_F(ScreenModelTest, ResizeKeepsTheTopLeftAndClampsTheCursor) {
   EXPECT_EQ(row(0), "first row text");
 }
 
+TEST_F(ScreenModelTest, ImageShowsAgainInAnyGeometry) {
+  const FunctionKeys keys = defaultFunctionKeys();
+  screen.setTextAttribute(0x1E);
+  write("kept\r\n");
+  screen.setWindow({2, 20, false}, keys);
+  at(77, 19);
+  const ScreenImage image = screen.image();
+  ASSERT_EQ(image.cells.size(), image.cellBytes());
+
+  struct Case {
+    int columns, rows;
+    ScreenWindow window;
+    int cursorColumn, cursorRow;
+  };
+  const Case cases[] = {
+      {kColumns, kRows, {2, 20, false}, 77, 19},
+      {40, 12, {2, 12, false}, 39, 11},  // cropped: window and cursor inside the smaller screen
+      {120, 40, {2, 20, false}, 77, 19},  // padded with empty cells
+  };
+  for (const Case& c : cases) {
+    ScreenModel shown{c.columns, c.rows};
+    shown.writeText("old contents");
+    shown.drawKeyBar(keys);
+    shown.restore(image, keys);
+    EXPECT_EQ(shown.rowText(0).substr(0, 5), "kept ") << c.columns;
+    EXPECT_EQ(shown.cell(0, 0).attr, 0x1E) << c.columns;
+    EXPECT_EQ(shown.textAttribute(), 0x1E) << c.columns;
+    EXPECT_EQ(shown.cell(c.columns - 1, c.rows - 1).ch, 0) << c.columns;  // no bar, nothing old
+    EXPECT_EQ(shown.window(), c.window) << c.columns;
+    EXPECT_EQ(shown.cursorColumn(), c.cursorColumn) << c.columns;
+    EXPECT_EQ(shown.cursorRow(), c.cursorRow) << c.columns;
+  }
+}
+
+TEST_F(ScreenModelTest, ImageWithTheDefaultWindowGetsTheBarFromTheRunningKeys) {
+  FunctionKeys keys = defaultFunctionKeys();
+  write("text");
+  const ScreenImage image = screen.image();
+  keys[0] = functionKeyString("other");
+  ScreenModel shown{60, 30};
+  shown.restore(image, keys);
+  EXPECT_EQ(shown.window(), shown.defaultWindow());
+  EXPECT_EQ(shown.rowText(29).substr(3, 5), "other");
+  EXPECT_EQ(shown.rowText(24).substr(0, 10), std::string(10, ' '));  // the old bar row is not kept
+}
+
 TEST_F(ScreenModelTest, LineNumberShownReadsTheDigitsAfterBlanks) {
   write("   20 print\r\nprint 5\r\n99999 x\r\n7");
   EXPECT_EQ(screen.lineNumberShown(0), 20);
