@@ -44,8 +44,9 @@ struct Melted {
   std::array<bool, 3> arrayFilesOpen{};
 };
 
-/// Replaces the machine's state by the one in `image` and shows its screen; nothing, with the machine unchanged, when
-/// the image is damaged, comes from another build or work space, or holds an inconsistent state.
+/// Replaces the machine's state by the one in `image` and shows its screen; nothing, with the
+/// machine unchanged, when the image is damaged, comes from another build or work space, or holds
+/// an inconsistent state.
 /// The data files get their modes, positions and names but no host file: the caller reopens them
 /// (every data file must be closed before). The dispatcher's own bookkeeping of the running
 /// statement (nested dispatch loops, step prompts) is kept.
