@@ -123,7 +123,8 @@ bool offerRename(Machine& m, std::string_view directory) {
   if (s.outcome == Selection::Outcome::NoFile) raise(Msg::NoFile);
   if (s.outcome == Selection::Outcome::Cancelled) return backToPrompt(m);
   std::string name = s.name;
-  if (name.size() > 1 && name.back() == '.' && name.find('.') < name.size() - 1) name.pop_back();
+  // A name without an extension keeps a full stop, so that the command adds no ".ZQ" to it.
+  if (name.find('.', directory.size()) == std::string::npos) name.push_back('.');
   exec::putString(m, "rename \"" + name + "\" to \"");
   m.run.exit = exec::ExitKind::NoPrompt;
   return false;

@@ -21,7 +21,7 @@ enum class SelectorMode : std::uint8_t { Programs, AllFiles };
 struct Selection {
   enum class Outcome : std::uint8_t { Chosen, Cancelled, NoFile };
   Outcome outcome = Outcome::Cancelled;
-  std::string name;  // Chosen: the directory part and the name (a program name without ".ZQ")
+  std::string name;  // Chosen: the directory part and the entry's full name
 };
 
 /// Offers the files of `directory` (a DOS directory part, possibly empty); set by the screen
@@ -30,7 +30,8 @@ using FileSelector = Selection (*)(Machine& m, std::string_view directory, Selec
 extern FileSelector fileSelector;
 
 /// The entries the selector lists, sorted by name: program files (*.ZQ) or every entry but "."
-/// and "..". Nothing when the directory cannot be read.
+/// and ".."; never a name with a double quote or a control byte, which no typed line could
+/// hold. Nothing when the directory cannot be read.
 std::vector<platform::DirEntry> selectorEntries(std::string_view directory, SelectorMode mode);
 
 }  // namespace kestra::files

@@ -92,19 +92,46 @@ void reopenArray(Machine& m, ArrayFile& a) {
   }
 }
 
-/// Reopens the files of a melted work space, each at its kept position: the array files, then
-/// the numbered output files and the numbered input files, each from #10 down to #1. Entry #0 and
-/// every entry left when a file cannot be opened end up closed.
+/// An output redirect file goes on at its end, over a final mark 26, as when it was chosen.
+void reopenRedirect(Machine& m, DataFile& f) {
+  f.host = reopen(m, f.name, HostFile::Access::ReadWrite);
+  checkHost(seekToAppend(f.host), {Msg::DiskError, Msg::DiskError, Msg::DiskError});
+}
+
+/// Reopens the files of a melted work space, each at its kept position: the `print` and `lprint`
+/// redirect files, the `input` redirect file, the array files, then the numbered output files and
+/// the numbered input files, each from #10 down to #1. Entry #0 and every file left when one
+/// cannot be opened end up closed, a redirect file with its channel taken out of the masks.
 void reopenFiles(Machine& m, const Melted& melted) {
   FileState& files = m.files;
   struct CloseTheRest {
-    FileState& files;
+    Machine& m;
     ~CloseTheRest() {
+      FileState& files = m.files;
       for (std::size_t n = 0; n < FileState::kNumberedFiles; ++n) {
         if (!files.numbered[n].host.isOpen()) files.closeNumbered(n);
       }
+      const auto forget = [](DataFile& f) {
+        if (f.host.isOpen()) return false;
+        FileState::close(f);
+        f.name.clear();
+        return true;
+      };
+      const auto dropChannel = [&](std::uint8_t channel, std::uint8_t& mask) {
+        mask &= static_cast<std::uint8_t>(~channel);
+        m.outputMask &= static_cast<std::uint8_t>(~channel);
+      };
+      if (forget(files.printRedirect)) dropChannel(exec::kChannelPrintFile, m.printMask);
+      if (forget(files.lprintRedirect)) dropChannel(exec::kChannelLprintFile, m.lprintMask);
+      forget(files.inputRedirect);
     }
-  } closeTheRest{files};
+  } closeTheRest{m};
+  if (m.printMask & exec::kChannelPrintFile) reopenRedirect(m, files.printRedirect);
+  if (m.lprintMask & exec::kChannelLprintFile) reopenRedirect(m, files.lprintRedirect);
+  if (files.inputRedirect.mode == DataFile::Mode::Input) {
+    files.inputRedirect.host = reopen(m, files.inputRedirect.name, HostFile::Access::Read);
+    seekTo(files.inputRedirect.host, files.inputRedirect.bytesRead);
+  }
   for (std::size_t k = 0; k < FileState::kArrayFiles; ++k) {
     if (melted.arrayFilesOpen[k]) reopenArray(m, files.arrays[k]);
   }

@@ -37,8 +37,8 @@ bool chooseFile(Machine& m, DosName& name, std::string_view prefix, LoadOutcome&
     outcome = s.outcome == Selection::Outcome::NoFile ? LoadOutcome::NoFile : LoadOutcome::Cancelled;
     return false;
   }
-  name = takeDosName(s.name);
-  makeProgramName(name);
+  // The entry's own name, whatever blanks or length it has, not the name rules' reading of it.
+  name = DosName{s.name, false, true};
   exec::putString(m, prefix);
   exec::putChar(m, '"');
   exec::putString(m, name.text);

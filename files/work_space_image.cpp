@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "exec/variables.h"
+#include "machine/channels.h"
 #include "machine/file_state.h"
 #include "machine/machine.h"
 #include "machine/printer_state.h"
@@ -41,6 +42,8 @@ struct StateParts {
   ShellState shell;
   PrinterState printer;
   std::uint8_t outputMask;
+  std::uint8_t printMask;
+  std::uint8_t lprintMask;
 };
 
 template <class T>
@@ -60,6 +63,8 @@ void forEachPart(S& s, F f) {
   f(bytesOf(s.shell));
   f(bytesOf(s.printer));
   f(bytesOf(s.outputMask));
+  f(bytesOf(s.printMask));
+  f(bytesOf(s.lprintMask));
 }
 
 std::uint64_t checksum(std::span<const std::uint8_t> bytes) {
@@ -153,16 +158,29 @@ bool readFlag(Reader& r, bool& spoiled) {
   return v == 1;
 }
 
-/// Everything of the data files but their host files and read buffers.
+void writeDataFile(Writer& w, const DataFile& f) {
+  w.number(static_cast<std::uint8_t>(f.mode), 1);
+  w.number(f.valueFile ? 1 : 0, 1);
+  w.u16(f.fractionLength);
+  w.u32(f.bytesRead);
+  w.u16(f.lookAhead);
+  writeName(w, f.name);
+}
+
+void readDataFile(Reader& r, DataFile& f, bool& spoiled) {
+  const std::uint64_t mode = r.number(1);
+  spoiled |= mode > static_cast<std::uint8_t>(DataFile::Mode::Output);
+  f.mode = static_cast<DataFile::Mode>(mode);
+  f.valueFile = readFlag(r, spoiled);
+  f.fractionLength = static_cast<std::uint16_t>(r.number(2));
+  f.bytesRead = r.u32();
+  f.lookAhead = static_cast<std::uint16_t>(r.number(2));
+  f.name = readName(r);
+}
+
+/// Everything of the data and redirect files but their host files and read buffers.
 void writeFiles(Writer& w, const FileState& files) {
-  for (const DataFile& f : files.numbered) {
-    w.number(static_cast<std::uint8_t>(f.mode), 1);
-    w.number(f.valueFile ? 1 : 0, 1);
-    w.u16(f.fractionLength);
-    w.u32(f.bytesRead);
-    w.u16(f.lookAhead);
-    writeName(w, f.name);
-  }
+  for (const DataFile& f : files.numbered) writeDataFile(w, f);
   for (const ArrayFile& a : files.arrays) {
     w.number(a.isOpen() ? 1 : 0, 1);
     w.number(a.readOnly ? 1 : 0, 1);
@@ -172,21 +190,13 @@ void writeFiles(Writer& w, const FileState& files) {
     writeName(w, a.name);
   }
   w.number(files.printTarget, 1);
+  for (const DataFile* f : {&files.printRedirect, &files.lprintRedirect, &files.inputRedirect}) writeDataFile(w, *f);
 }
 
 /// Reads what writeFiles wrote into `files` (all closed); sets `spoiled` for values no data file
 /// can have.
 void readFiles(Reader& r, FileState& files, std::array<bool, FileState::kArrayFiles>& arraysOpen, bool& spoiled) {
-  for (DataFile& f : files.numbered) {
-    const std::uint64_t mode = r.number(1);
-    spoiled |= mode > static_cast<std::uint8_t>(DataFile::Mode::Output);
-    f.mode = static_cast<DataFile::Mode>(mode);
-    f.valueFile = readFlag(r, spoiled);
-    f.fractionLength = static_cast<std::uint16_t>(r.number(2));
-    f.bytesRead = r.u32();
-    f.lookAhead = static_cast<std::uint16_t>(r.number(2));
-    f.name = readName(r);
-  }
+  for (DataFile& f : files.numbered) readDataFile(r, f, spoiled);
   for (std::size_t k = 0; k < FileState::kArrayFiles; ++k) {
     ArrayFile& a = files.arrays[k];
     arraysOpen[k] = readFlag(r, spoiled);
@@ -198,6 +208,22 @@ void readFiles(Reader& r, FileState& files, std::array<bool, FileState::kArrayFi
   }
   files.printTarget = static_cast<std::uint8_t>(r.number(1));
   spoiled |= files.printTarget >= FileState::kNumberedFiles;
+  for (DataFile* f : {&files.printRedirect, &files.lprintRedirect, &files.inputRedirect}) readDataFile(r, *f, spoiled);
+}
+
+/// The redirections: each output mask holds the screen, the printer and its own file channel at
+/// most, and names its file exactly while the file is open for output; an input file is open for
+/// input or closed.
+bool redirectionsConsistent(const StateParts& s, const FileState& files) {
+  const auto fits = [](std::uint8_t mask, std::uint8_t fileChannel, const DataFile& f) {
+    const std::uint8_t allowed = exec::kChannelScreen | exec::kChannelPrinter | fileChannel;
+    return (mask & ~allowed) == 0 && ((mask & fileChannel) != 0) == (f.mode == DataFile::Mode::Output) &&
+           (f.mode == DataFile::Mode::Closed || f.mode == DataFile::Mode::Output);
+  };
+  const DataFile::Mode input = files.inputRedirect.mode;
+  return fits(s.printMask, exec::kChannelPrintFile, files.printRedirect) &&
+         fits(s.lprintMask, exec::kChannelLprintFile, files.lprintRedirect) &&
+         (input == DataFile::Mode::Closed || input == DataFile::Mode::Input);
 }
 
 // ---- the screen --------------------------------------------------------------------------------
@@ -408,7 +434,7 @@ std::optional<Melted> meltImage(Machine& m, std::span<const std::uint8_t> image)
   const auto heap = r.take(heapBytes);
   if (r.failed() || !r.atEnd() || spoiled || !flagsValid(s)) return std::nullopt;
   if (heapBytes != heapImageBytes(m, s.vars.arrayTop) || !textConsistent(m, s, d) ||
-      !variablesConsistent(m, s, d) || !stacksConsistent(m, s)) {
+      !variablesConsistent(m, s, d) || !stacksConsistent(m, s) || !redirectionsConsistent(s, files)) {
     return std::nullopt;
   }
 

@@ -118,6 +118,9 @@ class Console {
   virtual ScreenWindow window() const = 0;
   /// Sets the window, moves the cursor into it and draws or removes the key-label bar.
   virtual void setWindow(ScreenWindow window) = 0;
+  /// Swaps the foreground and background colours of `count` cells from (column, row): a highlight
+  /// that a second call takes away. Nothing in line mode.
+  virtual void invertCells(int /*column*/, int /*row*/, int /*count*/) {}
   /// Lists the program again from the lowest row that shows a line number (Ctrl-C at the prompt).
   virtual void redisplay() {}
   /// True when the console is the full-screen terminal: a program run meanwhile may read the

@@ -54,3 +54,10 @@ constexpr int kCtrlHome = kExtended | 0x77;
 constexpr int kResize = 0x10000;
 
 }  // namespace kestra::platform::key
+
+namespace kestra::platform {
+/// The control code an extended key (key::kExtended plus its scan code) acts as in the editor:
+/// the arrow keys move, Ins, Del, Home, PgUp and PgDn act as their Ctrl keys, any other acts as
+/// Ctrl-F.
+std::uint8_t editorCodeFor(int extended);
+}  // namespace kestra::platform

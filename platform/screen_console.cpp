@@ -29,16 +29,16 @@ constexpr std::array<ExtendedKey, 12> kExtendedKeys{{
     {key::kPageDown, key::kCtrlC},
 }};
 
-std::uint8_t controlCodeFor(int extended) {
+const std::string kNewLine = "\r\n";
+
+}  // namespace
+
+std::uint8_t editorCodeFor(int extended) {
   for (const ExtendedKey& k : kExtendedKeys) {
     if (k.key == extended) return k.code;
   }
   return key::kCtrlF;
 }
-
-const std::string kNewLine = "\r\n";
-
-}  // namespace
 
 ScreenConsole::ScreenConsole(std::unique_ptr<SharedScreen> screen, std::unique_ptr<Terminal> terminal)
     : screen_(std::move(screen)), terminal_(std::move(terminal)) {
@@ -89,6 +89,10 @@ void ScreenConsole::setWindow(ScreenWindow window) {
 
 void ScreenConsole::functionKeysChanged() {
   changeScreen([&](ScreenModel& m) { m.drawKeyBar(keys_); });
+}
+
+void ScreenConsole::invertCells(int column, int row, int count) {
+  changeScreen([&](ScreenModel& m) { m.invertCells(column, row, count); });
 }
 
 ScreenImage ScreenConsole::screenImage() const {
@@ -145,7 +149,7 @@ int ScreenConsole::nextEditorKey() {
       pendingAt_ = 0;
       continue;
     }
-    return controlCodeFor(k);
+    return editorCodeFor(k);
   }
 }
 

@@ -33,6 +33,7 @@ class ScreenConsole final : public Console {
   void moveCursor(int column, int row) override;
   ScreenWindow window() const override { return model().window(); }
   void setWindow(ScreenWindow window) override;
+  void invertCells(int column, int row, int count) override;
   void redisplay() override;
   ScreenImage screenImage() const override;
   void restoreScreen(const ScreenImage& image) override;

@@ -326,6 +326,15 @@ void ScreenModel::resize(int columns, int rows, const FunctionKeys& keys) {
   setWindow(window, keys);
 }
 
+void ScreenModel::invertCells(int column, int row, int count) {
+  if (row < 0 || row >= rows_ || column < 0) return;
+  for (int c = column; c < std::min(columns_, column + count); ++c) {
+    Cell& cell = at(c, row);
+    cell.attr = static_cast<std::uint8_t>((cell.attr << 4) | (cell.attr >> 4));
+  }
+  touch(row);
+}
+
 ScreenImage ScreenModel::image() const {
   ScreenImage image;
   image.columns = columns_;

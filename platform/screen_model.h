@@ -82,6 +82,10 @@ class ScreenModel {
   /// Clears from `row` to the end of the window.
   void clearRowsFrom(int row);
 
+  /// Swaps the attribute halves (foreground and background) of `count` cells from (column, row),
+  /// as far as the row reaches.
+  void invertCells(int column, int row, int count);
+
   /// Draws the key-label bar on the last row from `keys` when it is enabled.
   void drawKeyBar(const FunctionKeys& keys);
   /// Re-lays the screen for a new size, keeping the top-left content, and clamps the cursor.

@@ -7,6 +7,7 @@
 #include "exec/run_reset.h"
 #include "exec/simple_statements.h"
 #include "exec/variables.h"
+#include "files/screen_selector.h"
 #include "help/help_request.h"
 #include "machine/channels.h"
 #include "machine/constants_file.h"
@@ -98,6 +99,7 @@ namespace {
   if (platform::standardStreamsAreTerminals()) m.console = platform::makeTerminalConsole();
   if (!m.console) m.console = platform::makeLineConsole();
   m.shell.processTypedLine = processTypedLine;
+  if (m.console->interactive()) files::fileSelector = files::offerFilesOnScreen;
   const std::unique_ptr<platform::ProgramLines> program = text::makeListedProgram(m);
   m.console->setProgramLines(program.get());
   // Ctrl-\ in the editor: help on the word at the cursor; a failed request shows nothing.

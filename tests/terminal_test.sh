@@ -216,3 +216,56 @@ type_text "$paste"
 expect_shows '^ 33 ?$'
 type_line 'print "alive"'
 expect_shows '^alive$'
+
+# ---- The file selector: load without a name, the arrow keys, a file's contents, Enter, Escape ----
+open_terminal selector
+start
+type_line '10 print "first"'
+type_line 'save "alpha"'
+type_line 'new'
+type_line '10 print "second" : x = 1'
+type_line 'save "beta"'
+type_line 'load'
+expect_shows '^ALPHA +1 +BETA +1$'
+expect_shows '^<RET>:select +<ESC>:cancel +<SPACE>:display contents$'
+tm send-keys -t t Right Right Space  # wraps back to the first cell, then shows ALPHA.ZQ
+expect_row 0 '   10   print "first"'
+tm send-keys -t t Space
+expect_shows '^ALPHA +1 +BETA +1$'
+tm send-keys -t t Left Enter
+expect_row 0 'load "BETA.ZQ"'
+expect_row 1 'OK'
+type_line 'list'
+expect_row 3 '   10   print "second":X=1'
+type_line 'load'
+expect_shows '<ESC>:cancel'
+tm send-keys -t t Escape
+expect_row 2 'OK'
+
+# ---- rename without a name: every file, and the chosen one prefills the line ----
+type_line 'cls : rename'
+expect_shows '^<RET>:select +<ESC>:cancel$'
+tm send-keys -t t Enter
+expect_row 0 'rename "ALPHA.ZQ" to "'
+expect_cursor 22,0
+type_line 'gamma'
+expect_row 1 'OK'
+type_line 'print exist("gamma.zq"); exist("alpha.zq")'
+expect_shows '^ 1  0 ?$'
+
+# ---- A frozen work space melts back with its screen ----
+open_terminal freeze_screen
+start
+type_line '10 x = 42'
+type_line 'cls : print "kept on the screen" : run'
+type_line 'freeze "ws"'
+expect_row 3 'OK'
+type_line 'cls : console ,,0 : x = 0'
+type_line 'melt "ws"'
+expect_row 0 'kept on the screen'
+expect_row 2 'freeze "ws"'
+expect_row 3 'OK'
+expect_row 24 '   load " dir "* auto   list     run    save " xref   append   edit   cont'
+type_line 'print x'
+expect_row 4 'print x'
+expect_row 5 ' 42'

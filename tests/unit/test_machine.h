@@ -99,6 +99,8 @@ inline void captureState(Machine& m, std::vector<std::uint8_t>& s) {
   add(m.shell);
   add(m.printer);
   add(m.outputMask);
+  add(m.printMask);
+  add(m.lprintMask);
 }
 
 inline std::vector<std::uint8_t> stateBytes(Machine& m) {

@@ -8,6 +8,7 @@
 #include <random>
 
 #include "../text/store_fixture.h"
+#include "machine/channels.h"
 #include "shell/command_loop.h"
 
 namespace kestra::testing {
@@ -89,6 +90,10 @@ const Inconsistency kInconsistencies[] = {
     {"expanded memory prepared", [](Machine& m) { m.ems.store.allocate(0); }},
     {"a data file in no mode", [](Machine& m) { m.files.numbered[3].mode = static_cast<DataFile::Mode>(3); }},
     {"output to a file past #10", [](Machine& m) { m.files.printTarget = FileState::kNumberedFiles; }},
+    {"print redirected to no file", [](Machine& m) { m.printMask |= exec::kChannelPrintFile; }},
+    {"lprint redirected to the print channel", [](Machine& m) { m.lprintMask |= exec::kChannelPrintFile; }},
+    {"input redirected from an output file",
+     [](Machine& m) { m.files.inputRedirect.mode = DataFile::Mode::Output; }},
 };
 
 TEST_F(WorkSpaceImageTest, InconsistentStatesDoNotMelt) {
