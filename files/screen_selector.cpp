@@ -59,40 +59,56 @@ class ScreenSelector {
     draw();
     for (;;) {
       const int k = nextKey();
-      if (k == platform::kEndOfInput || k == key::kEscape || k == key::kCtrlC) return cancel();
+      if (k == platform::kEndOfInput || k == key::kEscape) return cancel();
       if (k == key::kEnter) return choose();
       if (k == key::kCtrlD) move(+1);
       else if (k == key::kCtrlS) move(-1);
       else if (k == key::kCtrlX) moveRows(+1);
       else if (k == key::kCtrlE) moveRows(-1);
+      else if (k == kNextPage) turnPage(+1);
+      else if (k == kPreviousPage) turnPage(-1);
       else if (k != platform::kNoKey && mode_ == SelectorMode::Programs) showContents();
     }
   }
 
  private:
-  /// A key as the editor reads it; kNoKey for a function key or another key that does nothing.
+  /// PgDn and PgUp turn the pages of a list longer than the screen holds.
+  static constexpr int kNextPage = key::kPageDown;
+  static constexpr int kPreviousPage = key::kPageUp;
+
+  /// A key as the editor reads it (a typed Ctrl-C leaves as Escape does); kNoKey for a function
+  /// key; PgDn and PgUp as themselves.
   int nextKey() {
     const int k = console_.readKey(true);
+    if (k == key::kCtrlC) return key::kEscape;
     if (k != 0) return k;
     const int scan = console_.readKey(true);
     if (scan == platform::kEndOfInput) return scan;
     if (scan <= kLastIgnoredScanCode) return platform::kNoKey;
-    return platform::editorCodeFor(key::kExtended | scan);
+    const int extended = key::kExtended | scan;
+    if (extended == kNextPage || extended == kPreviousPage) return extended;
+    return platform::editorCodeFor(extended);
   }
 
   int perRow() const { return std::max(1, console_.columns() / kCellColumns); }
   int cellColumn(std::size_t i) const { return static_cast<int>(i % static_cast<std::size_t>(perRow())) * kCellColumns; }
   int cellRow(std::size_t i) const { return static_cast<int>(i / static_cast<std::size_t>(perRow())); }
 
-  /// Clears the screen and lists the entries that fit above the help line, then the help line.
+  // The entries are shown a page at a time: as many as fit above the help line. `selected_`
+  // counts over all entries; cells are placed by the index inside the page.
+  std::size_t pageStart() const { return selected_ / pageCapacity_ * pageCapacity_; }
+  std::size_t inPage() const { return selected_ - pageStart(); }
+
+  /// Clears the screen and lists the page of the selected entry, then the help line.
   void draw() {
     console_.putChar(key::kCtrlL);
     const char* help = mode_ == SelectorMode::Programs ? kProgramHelp : kGeneralHelp;
     const int helpRows = (helpWidth(help) + console_.columns() - 1) / console_.columns();
     const platform::ScreenWindow window = console_.window();
     const int entryRows = std::max(1, window.end - window.top - helpRows - 1);
-    shown_ = std::min(entries_.size(), static_cast<std::size_t>(entryRows) * static_cast<std::size_t>(perRow()));
-    for (std::size_t i = 0; i < shown_; ++i) {
+    pageCapacity_ = static_cast<std::size_t>(entryRows) * static_cast<std::size_t>(perRow());
+    shown_ = std::min(entries_.size() - pageStart(), pageCapacity_);
+    for (std::size_t i = pageStart(); i < pageStart() + shown_; ++i) {
       console_.putText(cellText(entries_[i], mode_));
       if (console_.column() + kCellColumns <= console_.columns()) {
         console_.putChar(' ');
@@ -103,13 +119,21 @@ class ScreenSelector {
     if (console_.column() != 0) console_.putText(kNewLine);
     console_.putText(help);
     console_.putText(kNewLine);
-    selected_ = std::min(selected_, shown_ - 1);
     highlight();
   }
 
   void highlight() {
-    const int width = std::min(kHighlightColumns, console_.columns() - cellColumn(selected_));
-    console_.invertCells(cellColumn(selected_), console_.window().top + cellRow(selected_), width);
+    const int width = std::min(kHighlightColumns, console_.columns() - cellColumn(inPage()));
+    console_.invertCells(cellColumn(inPage()), console_.window().top + cellRow(inPage()), width);
+  }
+
+  /// Selects entry `i`: the highlight moves, or the page that holds it is drawn.
+  void select(std::size_t i) {
+    const std::size_t page = pageStart();
+    highlight();
+    selected_ = i;
+    if (pageStart() != page) return draw();
+    highlight();
   }
 
   /// `i` moved by `step` (+1 or -1) in a ring of `size`.
@@ -117,24 +141,25 @@ class ScreenSelector {
     return step > 0 ? (i + 1) % size : (i + size - 1) % size;
   }
 
-  /// Next or previous cell, wrapping between the last and the first.
-  void move(int step) {
-    highlight();
-    selected_ = ringStep(selected_, step, shown_);
-    highlight();
-  }
+  /// Next or previous entry, over the pages, wrapping between the last and the first.
+  void move(int step) { select(ringStep(selected_, step, entries_.size())); }
 
-  /// The cell in the same column one row down or up, wrapping between the first and last rows.
+  /// The cell in the same column one row down or up, wrapping between the first and last rows of
+  /// the page.
   void moveRows(int step) {
-    highlight();
     const auto row = static_cast<std::size_t>(perRow());
     const std::size_t rows = (shown_ + row - 1) / row;
-    const std::size_t column = selected_ % row;
-    std::size_t r = ringStep(selected_ / row, step, rows);
+    const std::size_t column = inPage() % row;
+    std::size_t r = ringStep(inPage() / row, step, rows);
     // The last row may stop short of this column: skip over it in the direction of the move.
     if (r * row + column >= shown_) r = step > 0 ? 0 : r - 1;
-    selected_ = r * row + column;
-    highlight();
+    select(pageStart() + r * row + column);
+  }
+
+  /// The first entry of the next or previous page, wrapping between the last and the first.
+  void turnPage(int step) {
+    const std::size_t pages = (entries_.size() + pageCapacity_ - 1) / pageCapacity_;
+    select(ringStep(selected_ / pageCapacity_, step, pages) * pageCapacity_);
   }
 
   Selection choose() {
@@ -202,7 +227,8 @@ class ScreenSelector {
   std::string_view directory_;
   SelectorMode mode_;
   std::vector<platform::DirEntry> entries_;
-  std::size_t shown_ = 0;
+  std::size_t pageCapacity_ = 1;
+  std::size_t shown_ = 0;  // entries on the page drawn
   std::size_t selected_ = 0;
 };
 

@@ -27,6 +27,8 @@ constexpr int kLeft = key::kLeft & 0xFF;
 constexpr int kUp = key::kUp & 0xFF;
 constexpr int kDown = key::kDown & 0xFF;
 constexpr int kF1 = key::kF1 & 0xFF;
+constexpr int kPageDown = key::kPageDown & 0xFF;
+constexpr int kPageUp = key::kPageUp & 0xFF;
 
 /// Hands out scripted keys (an extended key as 0 and its scan code), then the end of input.
 class ScriptedConsole final : public testing::RecordingConsole {
@@ -104,6 +106,34 @@ TEST_F(SelectorTest, ArrowKeysMoveAndWrapOverTheCells) {
   EXPECT_EQ(select({key::kEscape}).outcome, Selection::Outcome::Cancelled);
   EXPECT_EQ(select({}).outcome, Selection::Outcome::Cancelled);  // the end of input
   EXPECT_EQ(select({0, kLeft, key::kEnter}, SelectorMode::AllFiles).name, "notes.txt");
+}
+
+TEST_F(SelectorTest, ALongListIsShownAPageAtATime) {
+  // 22 rows of 5 cells fit above the help line of a 25-row screen: 110 entries a page.
+  for (int i = 0; i < 112; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "P%03d.ZQ", i);
+    write(name, {0, 0});
+  }
+  struct Case {
+    const char* what;
+    std::initializer_list<int> keys;
+    const char* chosen;
+  };
+  const Case cases[] = {
+      {"the next page", {0, kPageDown, key::kEnter}, "P110.ZQ"},
+      {"before the first entry", {0, kLeft, key::kEnter}, "P111.ZQ"},
+      {"back from the second page", {0, kPageDown, 0, kLeft, key::kEnter}, "P109.ZQ"},
+      {"on over the last page", {0, kPageDown, 0, kPageDown, key::kEnter}, "P000.ZQ"},
+      {"before the first page", {0, kPageUp, 0, kRight, key::kEnter}, "P111.ZQ"},
+      {"down on a page of one row", {0, kPageDown, 0, kDown, key::kEnter}, "P110.ZQ"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(select(c.keys).name, c.chosen) << c.what;
+  select({0, kPageDown, key::kEscape});
+  const std::string secondPage = console_->out.substr(console_->out.rfind('\x0c'));
+  EXPECT_EQ(secondPage.find("P109"), std::string::npos);
+  EXPECT_NE(secondPage.find("P110"), std::string::npos);
+  EXPECT_NE(secondPage.find("P111"), std::string::npos);
 }
 
 TEST_F(SelectorTest, ListsProgramsWithSizeAndMarkAndTheHelpLine) {
