@@ -110,10 +110,13 @@ class ScreenSelector {
     shown_ = std::min(entries_.size() - pageStart(), pageCapacity_);
     for (std::size_t i = pageStart(); i < pageStart() + shown_; ++i) {
       console_.putText(cellText(entries_[i], mode_));
-      if (console_.column() + kCellColumns <= console_.columns()) {
-        console_.putChar(' ');
-      } else {
+      // The last cell of a row ends it; a width of 16n - 1 would otherwise wrap a blank onto the
+      // next row.
+      const bool lastOfRow = (i - pageStart() + 1) % static_cast<std::size_t>(perRow()) == 0;
+      if (lastOfRow) {
         console_.putText(kNewLine);
+      } else {
+        console_.putChar(' ');
       }
     }
     if (console_.column() != 0) console_.putText(kNewLine);
