@@ -219,6 +219,7 @@ expect_shows '^alive$'
 
 # ---- The file selector: load without a name, the arrow keys, a file's contents, Enter, Escape ----
 open_terminal selector
+tm send-keys -t t "mkdir selector && cd selector" Enter  # a folder of its own: only its files
 start
 type_line '10 print "first"'
 type_line 'save "alpha"'
