@@ -122,7 +122,8 @@ tm send-keys -t t C-a
 type_line 'run'
 tm send-keys -t t C-c
 expect_shows '^Break in 10$'
-type_line 'print i>0'
+# A Ctrl-C right behind the Enter may stop the run before its first statement: i is 0 or more.
+type_line 'print i>=0'
 expect_shows '^ 1 ?$'
 type_line '10 i=i+1 : print i; : goto 10'
 type_line 'cls : run'
