@@ -15,6 +15,7 @@ namespace kestra::testing {
 class Mpz {
  public:
   Mpz() { mpz_init(z_); }
+  explicit Mpz(long v) : Mpz() { mpz_set_si(z_, v); }
   /// The magnitude held by `words`, least significant first.
   explicit Mpz(std::span<const std::uint16_t> words) : Mpz() { setWords(words.data(), words.size()); }
   /// The integer value `v` with its sign.
@@ -31,6 +32,8 @@ class Mpz {
 
   mpz_ptr get() { return z_; }
   mpz_srcptr get() const { return z_; }
+  bool isZero() const { return mpz_sgn(z_) == 0; }
+  bool operator==(const Mpz& o) const { return mpz_cmp(z_, o.z_) == 0; }
 
   /// The magnitude as words, least significant first; none for zero.
   std::vector<std::uint16_t> words() const {

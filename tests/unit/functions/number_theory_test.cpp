@@ -11,31 +11,10 @@
 #include "functions/prime_tables.h"
 #include "unit/constants_image.h"
 #include "unit/exec/variable_fixture.h"
+#include "unit/gmp_oracle.h"
 
 namespace kestra::testing {
 namespace {
-
-class Mpz {
- public:
-  Mpz() { mpz_init(z_); }
-  explicit Mpz(long v) : Mpz() { mpz_set_si(z_, v); }
-  Mpz(const Mpz& o) : Mpz() { mpz_set(z_, o.z_); }
-  Mpz& operator=(const Mpz& o) {
-    mpz_set(z_, o.z_);
-    return *this;
-  }
-  ~Mpz() { mpz_clear(z_); }
-  mpz_ptr get() { return z_; }
-  mpz_srcptr get() const { return z_; }
-  std::string str() const {
-    std::vector<char> buf(mpz_sizeinbase(z_, 10) + 2);
-    return mpz_get_str(buf.data(), 10, z_);
-  }
-  bool operator==(const Mpz& o) const { return mpz_cmp(z_, o.z_) == 0; }
-
- private:
-  mpz_t z_;
-};
 
 class NumberTheoryTest : public vars::VariableFixture, public ::testing::WithParamInterface<BuildConfig> {
  protected:
@@ -91,7 +70,7 @@ class NumberTheoryTest : public vars::VariableFixture, public ::testing::WithPar
 };
 
 #define EXPECT_MPZ_EQ(expected, actual, context) \
-  EXPECT_TRUE((expected) == (actual)) << (context) << "\n expected " << (expected).str() << "\n actual   " << (actual).str()
+  EXPECT_TRUE((expected) == (actual)) << (context) << "\n expected " << (expected).decimal() << "\n actual   " << (actual).decimal()
 
 TEST_P(NumberTheoryTest, GcdAndLcmAgreeWithGmp) {
   for (int i = 0; i < 40; ++i) {
@@ -103,10 +82,10 @@ TEST_P(NumberTheoryTest, GcdAndLcmAgreeWithGmp) {
     setVariable("b", b);
     Mpz g, l;
     mpz_gcd(g.get(), a.get(), b.get());
-    EXPECT_MPZ_EQ(g, integerOf("gcd(a,b)"), "gcd " + a.str() + ", " + b.str());
+    EXPECT_MPZ_EQ(g, integerOf("gcd(a,b)"), "gcd " + a.decimal() + ", " + b.decimal());
     mpz_lcm(l.get(), a.get(), b.get());
     if (mpz_sgn(a.get()) * mpz_sgn(b.get()) < 0) mpz_neg(l.get(), l.get());
-    EXPECT_MPZ_EQ(l, integerOf("lcm(a,b)"), "lcm " + a.str() + ", " + b.str());
+    EXPECT_MPZ_EQ(l, integerOf("lcm(a,b)"), "lcm " + a.decimal() + ", " + b.decimal());
   }
 }
 
@@ -122,8 +101,8 @@ TEST_P(NumberTheoryTest, IsqrtAndItsRemainderAgreeWithGmp) {
     setVariable("x", x);
     Mpz root, rem;
     mpz_sqrtrem(root.get(), rem.get(), x.get());
-    EXPECT_MPZ_EQ(root, integerOf("isqrt(x)"), "isqrt " + x.str());
-    EXPECT_MPZ_EQ(rem, integerOf("res"), "res of isqrt " + x.str());
+    EXPECT_MPZ_EQ(root, integerOf("isqrt(x)"), "isqrt " + x.decimal());
+    EXPECT_MPZ_EQ(rem, integerOf("res"), "res of isqrt " + x.decimal());
   }
 }
 
@@ -137,10 +116,10 @@ TEST_P(NumberTheoryTest, ModpowAndModinvAgreeWithGmp) {
     setVariable("m", mod);
     Mpz expected;
     mpz_powm(expected.get(), a.get(), n.get(), mod.get());
-    EXPECT_MPZ_EQ(expected, integerOf("modpow(a,n,m)"), "modpow " + a.str() + ", " + n.str() + ", " + mod.str());
+    EXPECT_MPZ_EQ(expected, integerOf("modpow(a,n,m)"), "modpow " + a.decimal() + ", " + n.decimal() + ", " + mod.decimal());
     Mpz inverse;
     if (mpz_invert(inverse.get(), a.get(), mod.get()) == 0 || mpz_cmp_ui(mod.get(), 1) == 0) mpz_set_ui(inverse.get(), 0);
-    EXPECT_MPZ_EQ(inverse, integerOf("modinv(a,m)"), "modinv " + a.str() + ", " + mod.str());
+    EXPECT_MPZ_EQ(inverse, integerOf("modinv(a,m)"), "modinv " + a.decimal() + ", " + mod.decimal());
   }
 }
 
@@ -149,7 +128,7 @@ TEST_P(NumberTheoryTest, KroneckerAgreesWithGmpWhereItIsDefined) {
     const Mpz a = randomInteger(i < 30 ? 2 : limit() / 2, true), b = randomInteger(i < 30 ? 2 : limit() / 2, true);
     setVariable("a", a);
     setVariable("b", b);
-    const std::string context = "kro " + a.str() + ", " + b.str();
+    const std::string context = "kro " + a.decimal() + ", " + b.decimal();
     const unsigned long a8 = mpz_fdiv_ui(a.get(), 8);
     const bool refused = mpz_even_p(b.get()) && mpz_odd_p(a.get()) && a8 != 1 && a8 != 5;
     if (refused) {
@@ -180,7 +159,7 @@ TEST_P(NumberTheoryTest, ModsqrtGivesARootOfEveryResidueOfAPrime) {
     Mpz square;
     mpz_mul(square.get(), root.get(), root.get());
     mpz_mod(square.get(), square.get(), p.get());
-    EXPECT_MPZ_EQ(a, square, "modsqrt " + a.str() + ", " + p.str());
+    EXPECT_MPZ_EQ(a, square, "modsqrt " + a.decimal() + ", " + p.decimal());
     EXPECT_LT(mpz_cmp(root.get(), p.get()), 0);
   }
 }
@@ -348,7 +327,7 @@ TEST_P(NumberTheoryTest, PrmdivEulAndMoebAgreeWithTrialDivision) {
       expected = small;
     }
     setVariable("x", x);
-    EXPECT_MPZ_EQ(expected, integerOf("prmdiv(x)"), "prmdiv " + x.str());
+    EXPECT_MPZ_EQ(expected, integerOf("prmdiv(x)"), "prmdiv " + x.decimal());
   }
   // A number of the word limit without a factor below 65536 is refused.
   Mpz huge;

@@ -11,30 +11,12 @@
 
 #include "numbers/value.h"
 #include "unit/exec/variable_fixture.h"
+#include "unit/gmp_oracle.h"
 
 namespace kestra::testing {
 namespace {
 
 using numbers::Type;
-
-class Mpz {
- public:
-  Mpz() { mpz_init(z_); }
-  explicit Mpz(long v) : Mpz() { mpz_set_si(z_, v); }
-  Mpz(const Mpz& o) : Mpz() { mpz_set(z_, o.z_); }
-  Mpz& operator=(const Mpz& o) {
-    mpz_set(z_, o.z_);
-    return *this;
-  }
-  ~Mpz() { mpz_clear(z_); }
-  mpz_ptr get() { return z_; }
-  mpz_srcptr get() const { return z_; }
-  bool isZero() const { return mpz_sgn(z_) == 0; }
-  bool operator==(const Mpz& o) const { return mpz_cmp(z_, o.z_) == 0; }
-
- private:
-  mpz_t z_;
-};
 
 /// Coefficients from the constant term up; no zero at the top.
 using Poly = std::vector<Mpz>;
