@@ -1,7 +1,6 @@
 # The kernel benchmark: our kernel against GMP's mpn functions in one binary, reported as ratios.
 if(KESTRA_BENCHMARKS)
-  find_package(benchmark REQUIRED)
   find_library(KERNEL_BENCH_GMP gmp REQUIRED)
   add_executable(kernel_bench ${CMAKE_CURRENT_LIST_DIR}/kernel_bench.cpp)
-  target_link_libraries(kernel_bench PRIVATE kestra_core benchmark::benchmark ${KERNEL_BENCH_GMP})
+  target_link_libraries(kernel_bench PRIVATE kestra_core ${KERNEL_BENCH_GMP})
 endif()

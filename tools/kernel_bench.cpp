@@ -1,13 +1,23 @@
-// Speed of the integer kernel against GMP's mpn layer on the same operands, at 128 and 542 words.
-// Each pair of benchmarks is reported as a ratio (ours / GMP) at the end of the run.
-#include <benchmark/benchmark.h>
+// Speed of the integer kernel against GMP's mpn layer on the same operands, as ratios.
+//
+// Our call and GMP's are timed alternately, in rounds of about 200 us a side, and each round gives
+// one ratio (our time per call over GMP's). The median of those ratios is reported: a slow spell of
+// a loaded machine falls on both sides of a round alike, so the figure holds from run to run where
+// two separate timings would not.
+//
+//   kernel_bench [--digits 16|32] [--variant NAME] [--rounds N] [--words 128,542,846]
+//                [--ops multiply,square,divide,to-decimal,from-decimal]
 #include <gmp.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
-#include <map>
+#include <functional>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "numbers/decimal_digits.h"
@@ -17,8 +27,25 @@ namespace {
 
 namespace mag = kestra::numbers::magnitude;
 using Words = std::vector<mag::Word>;
+using Limbs = std::vector<mp_limb_t>;
+using Clock = std::chrono::steady_clock;
 
-constexpr std::size_t kLimit = 542;
+// Kernel variants the benchmark can force before it measures; "default" is what start-up picks.
+struct Variant {
+  const char* name;
+  void (*select)();
+};
+constexpr Variant kVariants[] = {
+    {"default", [] {}},
+};
+
+struct Options {
+  unsigned digitBits = 32;
+  const Variant* variant = &kVariants[0];
+  int rounds = 201;
+  std::vector<std::size_t> words = {128, 542, 846};
+  std::vector<std::string> ops = {"multiply", "square", "divide", "to-decimal", "from-decimal"};
+};
 
 Words randomWords(std::size_t n, std::uint64_t seed) {
   std::mt19937_64 rng(seed);
@@ -29,162 +56,200 @@ Words randomWords(std::size_t n, std::uint64_t seed) {
 }
 
 // GMP limbs from 16-bit words (64-bit limbs, little-endian host).
-std::vector<mp_limb_t> limbs(const Words& w) {
-  std::vector<mp_limb_t> l((w.size() + 3) / 4, 0);
+Limbs limbs(const Words& w) {
+  Limbs l((w.size() + 3) / 4, 0);
   std::memcpy(l.data(), w.data(), w.size() * sizeof(mag::Word));
   return l;
 }
 
-void select(const benchmark::State& state) { mag::selectKernel(unsigned(state.range(1)), mag::kMaxWords); }
+// One operation at one size: our call and GMP's on the same operands, buffers owned by the lambdas.
+struct Contest {
+  std::function<void()> ours;
+  std::function<void()> gmp;
+};
 
-void BM_Multiply(benchmark::State& state) {
-  select(state);
-  const std::size_t n = std::size_t(state.range(0));
+Contest multiplyContest(std::size_t n) {
   const Words a = randomWords(n, 1), b = randomWords(n, 2);
-  Words r(2 * n + 2);
-  for (auto _ : state) benchmark::DoNotOptimize(mag::multiply(r, a, b));
+  const Limbs la = limbs(a), lb = limbs(b);
+  return {[a, b, r = Words(2 * n + 2)]() mutable { mag::multiply(r, a, b); },
+          [la, lb, r = Limbs(la.size() + lb.size())]() mutable {
+            mpn_mul_n(r.data(), la.data(), lb.data(), mp_size_t(la.size()));
+          }};
 }
 
-void BM_Square(benchmark::State& state) {
-  select(state);
-  const std::size_t n = std::size_t(state.range(0));
+Contest squareContest(std::size_t n) {
   const Words a = randomWords(n, 1);
-  Words r(2 * n + 2);
-  for (auto _ : state) benchmark::DoNotOptimize(mag::square(r, a));
+  const Limbs la = limbs(a);
+  return {[a, r = Words(2 * n + 2)]() mutable { mag::square(r, a); },
+          [la, r = Limbs(2 * la.size())]() mutable { mpn_sqr(r.data(), la.data(), mp_size_t(la.size())); }};
 }
 
 // A dividend of n words by a divisor of n / 2 words: the most work a division of n words does.
-void BM_Divide(benchmark::State& state) {
-  select(state);
-  const std::size_t n = std::size_t(state.range(0));
+Contest divideContest(std::size_t n) {
   const Words a = randomWords(n, 1), d = randomWords(n / 2, 2);
-  Words q(n), r(n);
-  for (auto _ : state) benchmark::DoNotOptimize(mag::divide(q, r, a, d));
+  const Limbs la = limbs(a), ld = limbs(d);
+  return {[a, d, q = Words(n), r = Words(n)]() mutable { mag::divide(q, r, a, d); },
+          [la, ld, q = Limbs(la.size()), r = Limbs(ld.size())]() mutable {
+            mpn_tdiv_qr(q.data(), r.data(), 0, la.data(), mp_size_t(la.size()), ld.data(), mp_size_t(ld.size()));
+          }};
 }
 
-void BM_ToDecimal(benchmark::State& state) {
-  select(state);
-  const std::size_t n = std::size_t(state.range(0));
+Contest toDecimalContest(std::size_t n) {
   const Words a = randomWords(n, 1);
-  std::string text(kestra::numbers::maxDecimalDigits(n), ' ');
-  for (auto _ : state) benchmark::DoNotOptimize(kestra::numbers::toDecimal(text, a));
+  const Limbs la = limbs(a);
+  const std::size_t room = kestra::numbers::maxDecimalDigits(n) + 2;
+  return {[a, text = std::string(room, ' ')]() mutable { kestra::numbers::toDecimal(text, a); },
+          [la, work = Limbs(la.size() + 1), text = std::vector<unsigned char>(room)]() mutable {
+            std::memcpy(work.data(), la.data(), la.size() * sizeof(mp_limb_t));  // mpn_get_str destroys it
+            mpn_get_str(text.data(), 10, work.data(), mp_size_t(la.size()));
+          }};
 }
 
-void BM_FromDecimal(benchmark::State& state) {
-  select(state);
-  const std::size_t n = std::size_t(state.range(0));
-  std::string text(kestra::numbers::maxDecimalDigits(n) - 1, '7');
-  Words r(n + 2);
-  for (auto _ : state) benchmark::DoNotOptimize(kestra::numbers::fromDecimal(r, text));
+// As many random decimal digits as n words hold.
+Contest fromDecimalContest(std::size_t n) {
+  std::mt19937_64 rng(3);
+  std::string text(kestra::numbers::maxDecimalDigits(n) - 1, '0');
+  for (char& c : text) c = char('0' + rng() % 10);
+  text[0] = '9';
+  std::vector<unsigned char> values(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) values[i] = static_cast<unsigned char>(text[i] - '0');
+  return {[text, r = Words(n + 2)]() mutable { kestra::numbers::fromDecimal(r, text); },
+          [values, r = Limbs(n / 4 + 4)]() mutable { mpn_set_str(r.data(), values.data(), values.size(), 10); }};
 }
 
-void BM_GmpMultiply(benchmark::State& state) {
-  const std::size_t n = std::size_t(state.range(0));
-  const auto a = limbs(randomWords(n, 1)), b = limbs(randomWords(n, 2));
-  std::vector<mp_limb_t> r(a.size() + b.size());
-  for (auto _ : state) {
-    mpn_mul_n(r.data(), a.data(), b.data(), mp_size_t(a.size()));
-    benchmark::ClobberMemory();
-  }
-}
-
-void BM_GmpSquare(benchmark::State& state) {
-  const std::size_t n = std::size_t(state.range(0));
-  const auto a = limbs(randomWords(n, 1));
-  std::vector<mp_limb_t> r(2 * a.size());
-  for (auto _ : state) {
-    mpn_sqr(r.data(), a.data(), mp_size_t(a.size()));
-    benchmark::ClobberMemory();
-  }
-}
-
-void BM_GmpDivide(benchmark::State& state) {
-  const std::size_t n = std::size_t(state.range(0));
-  const auto a = limbs(randomWords(n, 1)), d = limbs(randomWords(n / 2, 2));
-  std::vector<mp_limb_t> q(a.size()), r(d.size());
-  for (auto _ : state) {
-    mpn_tdiv_qr(q.data(), r.data(), 0, a.data(), mp_size_t(a.size()), d.data(), mp_size_t(d.size()));
-    benchmark::ClobberMemory();
-  }
-}
-
-void BM_GmpToDecimal(benchmark::State& state) {
-  const std::size_t n = std::size_t(state.range(0));
-  const auto a = limbs(randomWords(n, 1));
-  std::vector<mp_limb_t> work(a.size() + 1);
-  std::vector<unsigned char> text(kestra::numbers::maxDecimalDigits(n) + 2);
-  for (auto _ : state) {
-    std::memcpy(work.data(), a.data(), a.size() * sizeof(mp_limb_t));  // mpn_get_str destroys its input
-    benchmark::DoNotOptimize(mpn_get_str(text.data(), 10, work.data(), mp_size_t(a.size())));
-  }
-}
-
-void BM_GmpFromDecimal(benchmark::State& state) {
-  const std::size_t n = std::size_t(state.range(0));
-  std::vector<unsigned char> text(kestra::numbers::maxDecimalDigits(n) - 1, 7);
-  std::vector<mp_limb_t> r(n / 4 + 4);
-  for (auto _ : state) benchmark::DoNotOptimize(mpn_set_str(r.data(), text.data(), text.size(), 10));
-}
-
-void ourArgs(benchmark::internal::Benchmark* b) {
-  for (long words : {128L, 542L})
-    for (long bits : {32L, 16L}) b->Args({words, bits});
-}
-void gmpArgs(benchmark::internal::Benchmark* b) {
-  for (long words : {128L, 542L}) b->Args({words});
-}
-
-BENCHMARK(BM_Multiply)->Apply(ourArgs);
-BENCHMARK(BM_GmpMultiply)->Apply(gmpArgs);
-BENCHMARK(BM_Square)->Apply(ourArgs);
-BENCHMARK(BM_GmpSquare)->Apply(gmpArgs);
-BENCHMARK(BM_Divide)->Apply(ourArgs);
-BENCHMARK(BM_GmpDivide)->Apply(gmpArgs);
-BENCHMARK(BM_ToDecimal)->Apply(ourArgs);
-BENCHMARK(BM_GmpToDecimal)->Apply(gmpArgs);
-BENCHMARK(BM_FromDecimal)->Apply(ourArgs);
-BENCHMARK(BM_GmpFromDecimal)->Apply(gmpArgs);
-
-// Collects per-iteration times and prints ours / GMP for each operation, size and digit width.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    // With --benchmark_repetitions the medians are compared; otherwise the single runs.
-    for (const Run& run : runs) {
-      const bool aggregate = run.run_type == Run::RT_Aggregate;
-      if (aggregate && run.aggregate_name != "median") continue;
-      if (!aggregate && run.repetitions > 1) continue;
-      times_[run.run_name.str()] = run.GetAdjustedCPUTime();
-    }
-  }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    std::printf("\nRatio to GMP (ours / GMP, lower is better):\n");
-    for (const char* op : {"Multiply", "Square", "Divide", "ToDecimal", "FromDecimal"}) {
-      for (int words : {128, 542}) {
-        const auto gmp = times_.find("BM_Gmp" + std::string(op) + "/" + std::to_string(words));
-        if (gmp == times_.end()) continue;
-        for (int bits : {32, 16}) {
-          const auto ours =
-              times_.find("BM_" + std::string(op) + "/" + std::to_string(words) + "/" + std::to_string(bits));
-          if (ours == times_.end()) continue;
-          std::printf("  %-12s %4d words, %2d-bit digits: %6.2f\n", op, words, bits, ours->second / gmp->second);
-        }
-      }
-    }
-  }
-
- private:
-  std::map<std::string, double> times_;
+struct Operation {
+  const char* name;
+  Contest (*make)(std::size_t words);
 };
+constexpr Operation kOperations[] = {
+    {"multiply", multiplyContest},     {"square", squareContest},
+    {"divide", divideContest},         {"to-decimal", toDecimalContest},
+    {"from-decimal", fromDecimalContest},
+};
+
+/// Seconds taken by `calls` calls of f.
+double timeCalls(const std::function<void()>& f, long calls) {
+  const auto start = Clock::now();
+  for (long i = 0; i < calls; ++i) f();
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+/// Calls per round so that a round of f takes about 200 us.
+long callsPerRound(const std::function<void()>& f) {
+  constexpr double kRoundSeconds = 200e-6;
+  f();  // warm the caches and the lazily built tables
+  long calls = 1;
+  while (true) {
+    const double t = timeCalls(f, calls);
+    if (t >= kRoundSeconds) return std::max(1L, long(double(calls) * kRoundSeconds / t));
+    calls *= 2;
+  }
+}
+
+double quantile(std::vector<double> v, double q) {
+  std::sort(v.begin(), v.end());
+  return v[std::size_t(q * double(v.size() - 1) + 0.5)];
+}
+
+/// Times the two sides in alternating rounds (which side goes first alternates too) and prints
+/// the median per-call times and the median, first and third quartile of the per-round ratios.
+void measure(const char* name, std::size_t words, const Contest& c, int rounds) {
+  const long oursCalls = callsPerRound(c.ours);
+  const long gmpCalls = callsPerRound(c.gmp);
+  std::vector<double> ours, gmp, ratios;
+  for (int round = 0; round < rounds; ++round) {
+    double o, g;
+    if (round % 2 == 0) {
+      o = timeCalls(c.ours, oursCalls) / double(oursCalls);
+      g = timeCalls(c.gmp, gmpCalls) / double(gmpCalls);
+    } else {
+      g = timeCalls(c.gmp, gmpCalls) / double(gmpCalls);
+      o = timeCalls(c.ours, oursCalls) / double(oursCalls);
+    }
+    ours.push_back(o);
+    gmp.push_back(g);
+    ratios.push_back(o / g);
+  }
+  std::printf("%-13s %5zu %10.2f %10.2f %8.3f   (%.3f .. %.3f)\n", name, words, quantile(ours, 0.5) * 1e6,
+              quantile(gmp, 0.5) * 1e6, quantile(ratios, 0.5), quantile(ratios, 0.25), quantile(ratios, 0.75));
+  std::fflush(stdout);
+}
+
+[[noreturn]] void usage() {
+  std::fprintf(stderr,
+               "usage: kernel_bench [--digits 16|32] [--variant NAME] [--rounds N] [--words N,N,...]\n"
+               "                    [--ops NAME,NAME,...]\n"
+               "operations: multiply square divide to-decimal from-decimal\n"
+               "variants:");
+  for (const Variant& v : kVariants) std::fprintf(stderr, " %s", v.name);
+  std::fprintf(stderr, "\n");
+  std::exit(2);
+}
+
+std::vector<std::string> splitCommas(std::string_view list) {
+  std::vector<std::string> items;
+  while (!list.empty()) {
+    const std::size_t comma = std::min(list.find(','), list.size());
+    items.emplace_back(list.substr(0, comma));
+    list.remove_prefix(std::min(comma + 1, list.size()));
+  }
+  return items;
+}
+
+Options parseOptions(int argc, char** argv) {
+  Options o;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (i + 1 >= argc) usage();
+    const char* value = argv[++i];
+    if (arg == "--digits") {
+      o.digitBits = unsigned(std::atoi(value));
+      if (o.digitBits != 16 && o.digitBits != 32) usage();
+    } else if (arg == "--variant") {
+      const auto* v = std::find_if(std::begin(kVariants), std::end(kVariants),
+                                   [&](const Variant& x) { return std::string_view(x.name) == value; });
+      if (v == std::end(kVariants)) usage();
+      o.variant = v;
+    } else if (arg == "--rounds") {
+      o.rounds = std::max(1, std::atoi(value));
+    } else if (arg == "--words") {
+      o.words.clear();
+      for (const std::string& w : splitCommas(value)) {
+        const long n = std::atol(w.c_str());
+        if (n < 2 || 2 * std::size_t(n) > mag::kMaxWords) usage();
+        o.words.push_back(std::size_t(n));
+      }
+    } else if (arg == "--ops") {
+      o.ops = splitCommas(value);
+    } else {
+      usage();
+    }
+  }
+  return o;
+}
+
+const Operation* findOperation(std::string_view name) {
+  for (const Operation& op : kOperations) {
+    if (name == op.name) return &op;
+  }
+  return nullptr;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
+  const Options o = parseOptions(argc, argv);
+  for (const std::string& name : o.ops) {
+    if (findOperation(name) == nullptr) usage();
+  }
+  mag::selectKernel(o.digitBits, mag::kMaxWords);
+  o.variant->select();
+  std::printf("%u-bit digits, variant %s, %d rounds of about 200 us a side; ratio = ours / GMP\n", o.digitBits,
+              o.variant->name, o.rounds);
+  std::printf("%-13s %5s %10s %10s %8s   %s\n", "operation", "words", "ours us", "GMP us", "ratio", "(quartiles)");
+  for (const std::string& name : o.ops) {
+    const Operation* op = findOperation(name);
+    for (std::size_t words : o.words) measure(op->name, words, op->make(words), o.rounds);
+  }
   return 0;
 }
