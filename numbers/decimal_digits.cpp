@@ -27,6 +27,32 @@ constexpr std::array<char, 200> kDigitPairs = [] {
   return t;
 }();
 
+constexpr std::array<std::uint64_t, 20> kPowersOfTen = [] {
+  std::array<std::uint64_t, 20> t{};
+  t[0] = 1;
+  for (std::size_t i = 1; i < t.size(); ++i) t[i] = t[i - 1] * 10;
+  return t;
+}();
+
+/// The value of the eight ASCII digits at p, read as one little-endian word: each step joins
+/// neighbouring fields (digits into pairs, pairs into fours, fours into eight) by one multiply.
+std::uint32_t eightDigitsValue(const char* p) {
+  std::uint64_t w;
+  std::memcpy(&w, p, 8);
+  w -= 0x3030303030303030ULL;
+  w = (w * 10 + (w >> 8)) & 0x00FF00FF00FF00FFULL;
+  w = (w * 100 + (w >> 16)) & 0x0000FFFF0000FFFFULL;
+  return std::uint32_t(w * 10000 + (w >> 32));
+}
+
+/// The value of the `count` ASCII digits at p (at most 19), eight at a time while eight are left.
+std::uint64_t groupValue(const char* p, std::size_t count) {
+  std::uint64_t v = 0;
+  for (; count >= 8; count -= 8, p += 8) v = v * 100000000 + eightDigitsValue(p);
+  for (; count > 0; --count, ++p) v = v * 10 + std::uint64_t(*p - '0');
+  return v;
+}
+
 // Decimal conversion by divide and conquer over the powers 10^(g * 2^i), where 10^g is the largest
 // power of ten in one digit: a number below 10^(2k) is split by one long division by 10^k into
 // two halves of k decimal digits each, down to short numbers, which are taken apart one digit
@@ -243,12 +269,8 @@ class DecimalConverter {
     std::size_t take = digits.size() % kGroupDigits;
     if (take == 0) take = kGroupDigits;
     while (pos < digits.size()) {
-      Digit group = 0;
-      Digit scale = 1;
-      for (std::size_t i = 0; i < take; ++i) {
-        group = Digit(group * 10 + Digit(digits[pos + i] - '0'));
-        scale = Digit(scale * 10);
-      }
+      const Digit group = Digit(groupValue(digits.data() + pos, take));
+      const Digit scale = Digit(kPowersOfTen[take]);
       pos += take;
       take = kGroupDigits;
       Span value = out.first(size);
