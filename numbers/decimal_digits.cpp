@@ -58,6 +58,9 @@ std::uint64_t groupValue(const char* p, std::size_t count) {
 // two halves of k decimal digits each, down to short numbers, which are taken apart one digit
 // division at a time (g decimal digits per pass). Reading runs the same tree backwards: the two
 // halves of a digit string are read separately and joined by one multiplication by 10^k.
+//
+// 10^k = 5^k * 2^k ends in k zero bits, nearly a third of its length: the powers are kept without
+// their low zero digits, which makes every division and multiplication by them that much shorter.
 template <class Digit>
 class DecimalConverter {
  public:
@@ -77,7 +80,7 @@ class DecimalConverter {
       return 1;
     }
     std::size_t level = 0;
-    while (kernel::compare<Digit>(n, power(level)) >= 0) ++level;
+    while (power(level).atMost(n)) ++level;
     const std::size_t width = kGroupDigits << level;
     assert(width <= text_.size());
     writeDigits(text_.data(), n, level);
@@ -128,9 +131,23 @@ class DecimalConverter {
   static constexpr std::size_t kPowerRoom = 12 * kMaxDigits;
   static constexpr std::size_t kArenaRoom = 16 * kMaxDigits + kernel::mulScratchSize(2 * kMaxDigits);
 
-  struct Power {
+  struct PowerPlace {
     std::size_t offset;
     std::size_t size;
+    std::size_t zeros;
+  };
+
+  /// A power of ten as its digits above its low zero digits: the value is high * B^zeros.
+  struct Power {
+    ConstSpan high;
+    std::size_t zeros;
+
+    std::size_t size() const { return zeros + high.size(); }
+    /// Whether this power is at most the normalized number n: n >= high * B^zeros exactly when
+    /// n's digits above the low `zeros` are at least high.
+    bool atMost(ConstSpan n) const {
+      return n.size() >= size() && kernel::compare<Digit>(n.subspan(zeros), high) >= 0;
+    }
   };
 
   // Temporary digits are taken from the arena in stack order; a Mark gives back all taken since.
@@ -167,25 +184,31 @@ class DecimalConverter {
   }
 
   /// 10^(g * 2^level), computed by squaring on first use and kept.
-  ConstSpan power(std::size_t level) {
+  Power power(std::size_t level) {
     assert(level < kMaxLevels);
     while (powerCount_ <= level) {
       if (powerCount_ == 0) {
         powerDigits_[0] = kGroup;
-        powers_[0] = {0, 1};
+        powers_[0] = {0, 1, 0};
       } else {
-        const Power prev = powers_[powerCount_ - 1];
+        // (high * B^z)^2 = high^2 * B^(2z); the square's own low zero digits are moved out too.
+        const PowerPlace prev = powers_[powerCount_ - 1];
         const std::size_t offset = prev.offset + prev.size;
         assert(offset + 2 * prev.size <= powerDigits_.size());
         Span sq(powerDigits_.data() + offset, 2 * prev.size);
         const Mark mark(*this);
         Span scratch = allocate(kernel::mulScratchSize(prev.size));
         kernel::sqr<Digit>(sq, ConstSpan(powerDigits_.data() + prev.offset, prev.size), scratch);
-        powers_[powerCount_] = {offset, kernel::normalizedSize<Digit>(sq)};
+        const std::size_t size = kernel::normalizedSize<Digit>(sq);
+        std::size_t low = 0;
+        while (sq[low] == 0) ++low;
+        std::copy(sq.begin() + std::ptrdiff_t(low), sq.begin() + std::ptrdiff_t(size), sq.begin());
+        powers_[powerCount_] = {offset, size - low, 2 * prev.zeros + low};
       }
       ++powerCount_;
     }
-    return ConstSpan(powerDigits_.data() + powers_[level].offset, powers_[level].size);
+    const PowerPlace& place = powers_[level];
+    return {ConstSpan(powerDigits_.data() + place.offset, place.size), place.zeros};
   }
 
   /// Writes n < 10^(g * 2^level) as exactly g * 2^level decimal digits, with leading zeros.
@@ -196,17 +219,20 @@ class DecimalConverter {
       writeDigitsShort(out, n, width);
       return;
     }
-    const ConstSpan p = power(level - 1);
+    const Power p = power(level - 1);
     if (n.size() < p.size()) {
       std::memset(out, '0', width / 2);
       writeDigits(out + width / 2, n, level - 1);
       return;
     }
+    // n / (high * B^z): n's low z digits go to the remainder as they are, the rest is divided by high.
     const Mark mark(*this);
-    Span q = allocate(n.size() - p.size() + 1);
+    const ConstSpan nHigh = n.subspan(p.zeros);
+    Span q = allocate(nHigh.size() - p.high.size() + 1);
     Span r = allocate(p.size());
-    Span scratch = allocate(kernel::divScratchSize(n.size(), p.size()));
-    kernel::divRem<Digit>(q, r, n, p, scratch);
+    Span scratch = allocate(kernel::divScratchSize(nHigh.size(), p.high.size()));
+    std::copy(n.begin(), n.begin() + std::ptrdiff_t(p.zeros), r.begin());
+    kernel::divRem<Digit>(q, r.subspan(p.zeros), nHigh, p.high, scratch);
     writeDigits(out, q, level - 1);
     writeDigits(out + width / 2, r, level - 1);
   }
@@ -242,18 +268,18 @@ class DecimalConverter {
     const std::size_t lowWidth = std::size_t(kGroupDigits) << level;
     const std::string_view highText = digits.substr(0, digits.size() - lowWidth);
     const std::string_view lowText = digits.substr(digits.size() - lowWidth);
-    const ConstSpan p = power(level);
+    const Power p = power(level);
     const Mark mark(*this);
     Span high = allocate(digitsFor(highText.size()));
     Span low = allocate(digitsFor(lowText.size()));
     const std::size_t highSize = readDigits(high, highText);
     const std::size_t lowSize = readDigits(low, lowText);
     std::fill(out.begin(), out.end(), Digit(0));
-    if (highSize > 0) {
-      const std::size_t productSize = highSize + p.size();
-      assert(productSize <= out.size());
-      Span scratch = allocate(kernel::mulScratchSize(std::max(highSize, p.size())));
-      kernel::mul<Digit>(out.first(productSize), ConstSpan(high.data(), highSize), p, scratch);
+    if (highSize > 0) {  // high * p = (high * p.high) * B^zeros
+      const std::size_t productSize = highSize + p.high.size();
+      assert(p.zeros + productSize <= out.size());
+      Span scratch = allocate(kernel::mulScratchSize(std::max(highSize, p.high.size())));
+      kernel::mul<Digit>(out.subspan(p.zeros, productSize), ConstSpan(high.data(), highSize), p.high, scratch);
     }
     if (lowSize > 0) {
       [[maybe_unused]] const Digit carry = kernel::add<Digit>(out, out, ConstSpan(low.data(), lowSize));
@@ -287,7 +313,7 @@ class DecimalConverter {
   // A number of d decimal digits is written as at most 2d digits with leading zeros (toDecimal).
   std::array<char, 2 * maxDecimalDigits(kMaxWords) + kGroupDigits> text_{};
   std::array<Digit, kPowerRoom> powerDigits_{};
-  std::array<Power, kMaxLevels> powers_{};
+  std::array<PowerPlace, kMaxLevels> powers_{};
   std::size_t powerCount_ = 0;
   std::array<Digit, kArenaRoom> arena_{};
   std::size_t arenaTop_ = 0;
