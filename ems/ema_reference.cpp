@@ -6,23 +6,17 @@
 #include "numbers/evaluator.h"
 #include "numbers/value.h"
 #include "text/code.h"
+#include "text/code_cursor.h"
 
 namespace kestra::ems {
 namespace {
 
 namespace tok = text::tok;
 
-bool take(Machine& m, std::uint8_t token) {
-  if (*m.data(m.run.pc) != token) return false;
-  ++m.run.pc;
-  return true;
-}
-
 }  // namespace
 
 bool atEmaToken(Machine& m) {
-  const std::uint8_t* code = m.data(m.run.pc);
-  return code[0] == tok::kTableC && code[1] == text::tokc::kEma;
+  return text::atTableC(m, text::tokc::kEma);
 }
 
 std::uint16_t readIndex(Machine& m, Msg refused) {
@@ -39,12 +33,12 @@ unsigned arrayNumber(std::uint16_t value) {
 EmaIndices readIndices(Machine& m) {
   EmaIndices r;
   r.i = readIndex(m, Msg::IllegalParameter);
-  if (take(m, tok::kSemicolon)) {
+  if (text::takeCode(m, tok::kSemicolon)) {
     r.k = arrayNumber(r.i);
     r.i = readIndex(m, Msg::IllegalParameter);
   }
-  if (take(m, tok::kComma)) r.j = readIndex(m, Msg::IllegalParameter);
-  if (!take(m, ')')) raise(Msg::SyntaxError);
+  if (text::takeCode(m, tok::kComma)) r.j = readIndex(m, Msg::IllegalParameter);
+  text::expectCode(m, tok::kCloseParen);
   return r;
 }
 

@@ -11,6 +11,7 @@
 #include "numbers/calc_stack.h"
 #include "numbers/evaluator.h"
 #include "text/code.h"
+#include "text/code_cursor.h"
 
 namespace kestra::exec {
 namespace {
@@ -25,24 +26,16 @@ struct Range {
   std::uint16_t hi;
 };
 
-std::uint8_t codeAt(Machine& m) { return *m.data(m.run.pc); }
-
-bool take(Machine& m, std::uint8_t token) {
-  if (codeAt(m) != token) return false;
-  ++m.run.pc;
-  return true;
-}
-
 /// The rest of a range whose first index is `lo`: `..hi` or nothing; checked against `bound`.
 Range finishRange(Machine& m, std::uint16_t lo, std::uint16_t bound) {
   std::uint16_t hi = lo;
-  if (take(m, tok::kDotDot)) hi = ems::readIndex(m, Msg::IllegalArrayIndex);
+  if (text::takeCode(m, tok::kDotDot)) hi = ems::readIndex(m, Msg::IllegalArrayIndex);
   if (lo > hi || hi > bound) raise(Msg::IllegalArrayIndex);
   return {lo, hi};
 }
 
 Range readRange(Machine& m, std::uint16_t bound) {
-  if (take(m, tok::kTimes)) return {0, bound};
+  if (text::takeCode(m, tok::kTimes)) return {0, bound};
   return finishRange(m, ems::readIndex(m, Msg::IllegalArrayIndex), bound);
 }
 
@@ -57,11 +50,11 @@ void addRange(ArrayBlock& b, unsigned d, Range r, std::uint32_t stride) {
 /// are a bad index, as for an element.
 void takeSeparator(Machine& m, unsigned d, unsigned dims) {
   if (d + 1 == dims) {
-    if (!take(m, ')')) raise(Msg::SyntaxError);
+    text::expectCode(m, tok::kCloseParen);
     return;
   }
-  if (take(m, tok::kComma)) return;
-  raise(codeAt(m) == ')' ? Msg::IllegalArrayIndex : Msg::SyntaxError);
+  if (text::takeCode(m, tok::kComma)) return;
+  raise(text::peekCode(m) == tok::kCloseParen ? Msg::IllegalArrayIndex : Msg::SyntaxError);
 }
 
 void readOrdinaryBlock(Machine& m, ArrayBlock& b) {
@@ -95,9 +88,9 @@ void readOrdinaryBlock(Machine& m, ArrayBlock& b) {
 void readEmaBlock(Machine& m, ArrayBlock& b) {
   unsigned k = 0;
   std::optional<std::uint16_t> lo;  // the first index, when the first expression was one
-  if (codeAt(m) != tok::kTimes) {
+  if (text::peekCode(m) != tok::kTimes) {
     const auto first = numbers::evaluateWord(m);
-    if (take(m, tok::kSemicolon)) {
+    if (text::takeCode(m, tok::kSemicolon)) {
       if (!first) raise(Msg::IllegalParameter);
       k = ems::arrayNumber(*first);
     } else {
@@ -114,8 +107,8 @@ void readEmaBlock(Machine& m, ArrayBlock& b) {
   b.dims = 2;
   const Range first = lo ? finishRange(m, *lo, d.bound1) : readRange(m, d.bound1);
   addRange(b, 0, first, d.bound2 + 1u);
-  addRange(b, 1, take(m, tok::kComma) ? readRange(m, d.bound2) : Range{0, 0}, 1);
-  if (!take(m, ')')) raise(Msg::SyntaxError);
+  addRange(b, 1, text::takeCode(m, tok::kComma) ? readRange(m, d.bound2) : Range{0, 0}, 1);
+  text::expectCode(m, tok::kCloseParen);
 }
 
 }  // namespace

@@ -76,7 +76,7 @@ VarRef elementAddress(Machine& m, std::uint8_t code, std::uint16_t field, std::u
     const std::uint16_t index = takeIndex(m);
     if (!last) {
       const std::uint8_t next = *m.data(m.run.pc);
-      if (next == ')') raise(Msg::IllegalArrayIndex);
+      if (next == tok::kCloseParen) raise(Msg::IllegalArrayIndex);
       if (next != tok::kComma) raise(Msg::SyntaxError);
       ++m.run.pc;
     }
@@ -110,7 +110,7 @@ void dimensionArray(Machine& m) {
     bounds[dims++] = bound;
     const std::uint8_t next = *m.data(m.run.pc);
     ++m.run.pc;
-    if (next == ')') break;
+    if (next == tok::kCloseParen) break;
     if (next != tok::kComma || dims == kMaxDims) raise(Msg::SyntaxError);
   }
 

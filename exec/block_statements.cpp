@@ -10,6 +10,7 @@
 #include "numbers/operators.h"
 #include "numbers/value.h"
 #include "text/code.h"
+#include "text/code_cursor.h"
 
 namespace kestra::exec {
 namespace {
@@ -18,14 +19,6 @@ namespace tok = text::tok;
 using numbers::Type;
 
 constexpr std::uint16_t kShortSign = 0x8000;
-
-std::uint8_t codeAt(Machine& m) { return *m.data(m.run.pc); }
-
-bool take(Machine& m, std::uint8_t token) {
-  if (codeAt(m) != token) return false;
-  ++m.run.pc;
-  return true;
-}
 
 bool isBlockOperator(std::uint8_t t) {
   switch (t) {
@@ -58,7 +51,7 @@ class BlockStatement {
 
 /// Reads `block` and a block.
 ArrayBlock readNamedBlock(Machine& m) {
-  if (!take(m, tok::kBlock)) raise(Msg::SyntaxError);
+  text::expectCode(m, tok::kBlock);
   return readBlock(m);
 }
 
@@ -162,12 +155,12 @@ void negateElement(Machine& m, const ArrayBlock& b, std::uint8_t* e) {
 void execBlock(Machine& m) {
   const BlockStatement running(m);
   const ArrayBlock b = readBlock(m);
-  const std::uint8_t op = codeAt(m);
+  const std::uint8_t op = text::peekCode(m);
   ++m.run.pc;
   if (op != tok::kEq) {
-    if (!isBlockOperator(op) || !take(m, tok::kEq)) raise(Msg::SyntaxError);
+    if (!isBlockOperator(op) || !text::takeCode(m, tok::kEq)) raise(Msg::SyntaxError);
   }
-  if (codeAt(m) == tok::kBlock) {
+  if (text::peekCode(m) == tok::kBlock) {
     const ArrayBlock c = readNamedBlock(m);
     if (op == tok::kEq) {
       copy(m, b, c);
@@ -191,8 +184,8 @@ void execBlock(Machine& m) {
 void swapBlocks(Machine& m) {
   const BlockStatement running(m);
   const ArrayBlock b = readNamedBlock(m);
-  if (!take(m, tok::kComma)) raise(Msg::SyntaxError);
-  take(m, tok::kBlock);
+  text::expectCode(m, tok::kComma);
+  text::takeCode(m, tok::kBlock);
   const ArrayBlock c = readBlock(m);
   if (b.kind != c.kind) raise(Msg::TypeMismatch);
   forEachPair(m, b, c, [&](std::uint8_t* x, std::uint8_t* y) {

@@ -55,7 +55,7 @@ std::uint16_t followReference(Machine& m, std::uint16_t pos, std::uint16_t& end,
   return target;
 }
 
-bool startsRoutineHeader(std::uint8_t t) { return t == '(' || t == tok::kLocal || t == tok::kDim; }
+bool startsRoutineHeader(std::uint8_t t) { return t == tok::kOpenParen || t == tok::kLocal || t == tok::kDim; }
 
 void go(Machine& m, std::uint16_t target, bool lineStart) {
   if (lineStart) {
@@ -115,7 +115,7 @@ void execGosub(Machine& m) {
   if (target == 0) raise(Msg::UndefinedLine);  // a routine parameter's entry outside a call
   // A call with arguments, or a routine with parameters or a header of locals, takes the routine
   // machinery of parameters and locals.
-  if (codeByte(m, end) == '(' || (!lineStart && startsRoutineHeader(codeByte(m, target)))) {
+  if (codeByte(m, end) == tok::kOpenParen || (!lineStart && startsRoutineHeader(codeByte(m, target)))) {
     r.pc = end;
     callRoutine(m, target, lineStart, false);
     return;
@@ -136,7 +136,7 @@ bool execReturn(Machine& m) {
   if (r.routineDepth == 0) raise(Msg::NoGosub);
   const RoutineFrame& f = r.routines[r.routineDepth - 1];
   if (r.routineStackTop != f.routineStackMark) raise(Msg::StackMismatch);
-  const bool withValue = codeByte(m, r.pc) == '(';
+  const bool withValue = codeByte(m, r.pc) == tok::kOpenParen;
   if (withValue) {
     ++r.pc;
     numbers::evaluateToParen(m);

@@ -16,12 +16,11 @@ namespace kestra::exec {
 namespace {
 
 namespace tok = text::tok;
-constexpr std::uint8_t kCloseParen = ')';
 
 }  // namespace
 
 void execMidAssign(Machine& m) {
-  const std::uint8_t code = *m.data(m.run.pc);
+  const std::uint8_t code = text::peekCode(m);
   if (!isReferenceCode(code) || classOf(code) == VarClass::Short) raise(Msg::IllegalParameter);
   const VarRef target = variableAddress(m);
   text::expectCode(m, tok::kComma);
@@ -29,7 +28,7 @@ void execMidAssign(Machine& m) {
   if (start == 0) raise(Msg::IllegalParameter);
   std::uint32_t count = 1;
   if (text::takeCode(m, tok::kComma)) count = text::takeCode(m, tok::kTimes) ? 0xFFFFFFFFu : wordArgument(m);
-  text::expectCode(m, kCloseParen);
+  text::expectCode(m, tok::kCloseParen);
   text::expectCode(m, tok::kEq);
   numbers::evaluate(m);
   const numbers::ConstValueRef source = numbers::topValue(m);

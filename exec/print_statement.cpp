@@ -11,6 +11,7 @@
 #include "numbers/calc_stack.h"
 #include "numbers/evaluator.h"
 #include "text/code.h"
+#include "text/code_cursor.h"
 
 namespace kestra::exec {
 namespace {
@@ -18,10 +19,8 @@ namespace {
 namespace tok = text::tok;
 namespace tokc = text::tokc;
 constexpr std::uint8_t kTab = 9;
-constexpr std::uint8_t kCloseParen = ')';
 constexpr std::uint8_t kAfterReferences = tok::kFullArray + 1;
 using numbers::kFirstConstantToken;
-constexpr std::uint8_t kHash = '#';
 
 /// Tokens that can begin a print item's expression: characters, table C functions and variable
 /// references (all below 0x87), table D functions, constants, `res`, `fn`, `0x`, `#i` and signs.
@@ -29,32 +28,26 @@ constexpr bool beginsExpression(std::uint8_t t) {
   return t < kAfterReferences || t == tok::kTableD || t >= kFirstConstantToken || t == tok::kRes ||
          t == tok::kFn || t == tok::kHex || t == tok::kImagUnit || t == tok::kPlus || t == tok::kMinus;
 }
-std::uint8_t peek(Machine& m) { return *m.data(m.run.pc); }
 
 /// `using(` i `,` f `)` `,`: the format for the numbers that follow in this list.
 void readUsing(Machine& m) {
   numbers::NumberSettings& s = m.settings;
   auto number = [&](std::uint8_t end) -> std::uint16_t {
-    if (peek(m) == end) return kUsingOmitted;
+    if (text::atCode(m, end)) return kUsingOmitted;
     const numbers::StatementNumber n = numbers::evaluateStatementNumber(m);
     if (!n.ok) raise(Msg::IllegalParameter);
     return n.value;
   };
   const std::uint16_t width = number(tok::kComma);
   std::uint16_t fraction = kUsingOmitted;
-  if (peek(m) == tok::kComma) {
-    ++m.run.pc;
-    fraction = number(kCloseParen);
-  }
-  if (peek(m) != kCloseParen) raise(Msg::SyntaxError);
-  ++m.run.pc;
+  if (text::takeCode(m, tok::kComma)) fraction = number(tok::kCloseParen);
+  text::expectCode(m, tok::kCloseParen);
   const std::uint32_t digits = fraction == kUsingOmitted ? 0 : fraction;
   if ((width != kUsingOmitted && width > kMaxUsingDigits) || digits > kMaxUsingDigits ||
       (width != kUsingOmitted && width + digits > kMaxUsingDigits)) {
     raise(Msg::IllegalParameter);
   }
-  if (peek(m) != tok::kComma) raise(Msg::SyntaxError);
-  ++m.run.pc;
+  text::expectCode(m, tok::kComma);
   s.usingActive = true;
   // A width of 0 or 1 leaves no room for the sign and a digit: it counts as 2.
   s.usingWidth = width == kUsingOmitted ? width : std::max<std::uint16_t>(width, 2);
@@ -100,20 +93,16 @@ void doTab(Machine& m) {
   }
 }
 
-bool isTableCItem(Machine& m, std::uint8_t token) {
-  return peek(m) == tok::kTableC && m.data(m.run.pc)[1] == token;
-}
-
 }  // namespace
 
 void execPrint(Machine& m) {
-  const std::uint8_t first = peek(m);
-  if (first == kHash || first == tok::kEq) raise(Msg::SyntaxError);
+  const std::uint8_t first = text::peekCode(m);
+  if (first == tok::kHash || first == tok::kEq) raise(Msg::SyntaxError);
   execPrintList(m, m.printMask);
 }
 
 void execLprint(Machine& m) {
-  if (peek(m) == tok::kEq) raise(Msg::SyntaxError);
+  if (text::atCode(m, tok::kEq)) raise(Msg::SyntaxError);
   execPrintList(m, m.lprintMask);
 }
 
@@ -135,12 +124,11 @@ void execPrintList(Machine& m, std::uint8_t mask) {
   s.usingActive = false;
   bool newLinePending = true;
   for (;;) {
-    if (isTableCItem(m, tokc::kUsing)) {
-      m.run.pc = static_cast<std::uint16_t>(m.run.pc + 2);
+    if (text::takeTableC(m, tokc::kUsing)) {
       readUsing(m);
       continue;
     }
-    const std::uint8_t t = peek(m);
+    const std::uint8_t t = text::peekCode(m);
     if (t == tok::kWord || t == tok::kPoint) {
       // The settings display ends the list with its own line end.
       ++m.run.pc;
@@ -152,8 +140,7 @@ void execPrintList(Machine& m, std::uint8_t mask) {
       }
       return;
     }
-    if (isTableCItem(m, tokc::kTab)) {
-      m.run.pc = static_cast<std::uint16_t>(m.run.pc + 2);
+    if (text::takeTableC(m, tokc::kTab)) {
       doTab(m);
     } else {
       if (t == text::kCR || t == tok::kColon || !beginsExpression(t)) break;
@@ -162,12 +149,9 @@ void execPrintList(Machine& m, std::uint8_t mask) {
       numbers::drop(m);
     }
     newLinePending = true;
-    const std::uint8_t separator = peek(m);
-    if (separator == tok::kSemicolon) {
-      ++m.run.pc;
+    if (text::takeCode(m, tok::kSemicolon)) {
       newLinePending = false;
-    } else if (separator == tok::kComma) {
-      ++m.run.pc;
+    } else if (text::takeCode(m, tok::kComma)) {
       putChar(m, kTab);
       newLinePending = false;
     } else {

@@ -28,8 +28,6 @@ namespace tok = text::tok;
 using numbers::loadWord;
 
 constexpr std::uint8_t kAmpersand = '&';
-constexpr std::uint8_t kOpenParen = '(';
-constexpr std::uint8_t kCloseParen = ')';
 /// More arguments than this could not have a calculation-stack slot each anyway.
 constexpr std::size_t kMaxArguments = 64;
 constexpr std::uint8_t kMaxAddressCount = 255;
@@ -56,7 +54,7 @@ std::uint16_t fieldOf(Machine& m, std::uint16_t referencePos) {
 /// True when the argument or parameter list goes on after position `pos` (a `,` or its `)`).
 bool endsItem(Machine& m, std::uint16_t pos) {
   const std::uint8_t b = codeByte(m, pos);
-  return b == tok::kComma || b == kCloseParen;
+  return b == tok::kComma || b == tok::kCloseParen;
 }
 std::uint8_t& addressCount(Machine& m, std::uint16_t field) {
   return *m.data(static_cast<std::uint16_t>(entryOfField(field) + kEntryAddressCountOffset));
@@ -120,14 +118,14 @@ Argument readArgument(Machine& m) {
 /// The parenthesised argument list at m.run.pc, if any; returns the number of arguments.
 std::size_t readArguments(Machine& m, std::array<Argument, kMaxArguments>& args) {
   std::uint16_t& pc = m.run.pc;
-  if (codeByte(m, pc) != kOpenParen) return 0;
+  if (codeByte(m, pc) != tok::kOpenParen) return 0;
   ++pc;
   std::size_t n = 0;
   for (;;) {
     if (n == kMaxArguments) raise(Msg::CalcStackFull);
     args[n++] = readArgument(m);
     const std::uint8_t b = codeByte(m, pc++);
-    if (b == kCloseParen) return n;
+    if (b == tok::kCloseParen) return n;
     if (b != tok::kComma) raise(Msg::SyntaxError);
   }
 }
@@ -230,7 +228,7 @@ void bindParameters(Machine& m, const std::array<Argument, kMaxArguments>& args,
       raise(Msg::SyntaxError);
     }
     const std::uint8_t next = codeByte(m, p++);
-    if (next == kCloseParen) {
+    if (next == tok::kCloseParen) {
       if (i + 1 != count) raise(Msg::IllegalParameter);
       return;
     }
@@ -322,7 +320,7 @@ void callRoutine(Machine& m, std::uint16_t target, bool lineStart, bool valueCal
     if (codeByte(m, parameters) == tok::kFn) ++parameters;
     if (isLabelToken(codeByte(m, parameters))) parameters = afterLabel(m, parameters);
   }
-  if ((codeByte(m, parameters) == kOpenParen) != (count != 0)) raise(Msg::IllegalParameter);
+  if ((codeByte(m, parameters) == tok::kOpenParen) != (count != 0)) raise(Msg::IllegalParameter);
 
   RoutineFrame& f = r.routines[r.routineDepth++];
   noteStackDepth(m);
@@ -361,7 +359,7 @@ void execCall(Machine& m) {
     if (count == kMaxCallArguments) raise(Msg::IllegalParameter);
     if (isReferenceCode(codeByte(m, pc))) variableAddress(m);
     const std::uint8_t b = codeByte(m, pc++);
-    if (b == kCloseParen) break;
+    if (b == tok::kCloseParen) break;
     if (b != tok::kComma) raise(Msg::SyntaxError);
   }
   raise(Msg::CannotDo);

@@ -22,17 +22,9 @@ constexpr std::uint8_t kDefaultAttribute = 0x07;
 constexpr std::uint16_t kLastPrinterColumn = 149;
 constexpr int kMinWindowRows = 5;
 
-bool nextIs(Machine& m, std::uint8_t token) { return codeByte(m, m.run.pc) == token; }
-
-bool take(Machine& m, std::uint8_t token) {
-  if (!nextIs(m, token)) return false;
-  ++m.run.pc;
-  return true;
-}
-
 /// An optional place of an argument list: nothing at a `,` or the statement end.
 std::optional<std::uint16_t> optionalWord(Machine& m) {
-  if (atStatementEnd(m) || nextIs(m, tok::kComma)) return std::nullopt;
+  if (atStatementEnd(m) || text::atCode(m, tok::kComma)) return std::nullopt;
   return wordArgument(m);
 }
 
@@ -40,7 +32,7 @@ std::optional<std::uint16_t> optionalWord(Machine& m) {
 void locateFor(Machine& m, std::uint8_t mask) {
   const std::optional<std::uint16_t> x = optionalWord(m);
   std::optional<std::uint16_t> y;
-  if (take(m, tok::kComma)) y = optionalWord(m);
+  if (text::takeCode(m, tok::kComma)) y = optionalWord(m);
   if ((mask & kChannelPrinter) && x) {
     if (*x > kLastPrinterColumn) raise(Msg::IllegalParameter);
     putToPrinter(m, '\r');
@@ -63,7 +55,7 @@ void execCls(Machine& m) {
 }
 
 void execColor(Machine& m) {
-  if (nextIs(m, tok::kEq)) raise(Msg::SyntaxError);
+  if (text::atCode(m, tok::kEq)) raise(Msg::SyntaxError);
   const std::uint16_t n = atStatementEnd(m) ? kDefaultAttribute : wordArgument(m);
   m.console->setTextAttribute(static_cast<std::uint8_t>(n));
 }
@@ -93,21 +85,21 @@ void execConsole(Machine& m) {
   int top = current.top;
   int rows = current.end - current.top;
   bool toScreenEnd = false;
-  if (take(m, tok::kTimes)) {
+  if (text::takeCode(m, tok::kTimes)) {
     top = 0;
-  } else if (!nextIs(m, tok::kComma)) {
+  } else if (!text::atCode(m, tok::kComma)) {
     top = word();
     if (top + kMinWindowRows > screenRows) fail();
   }
-  if (!take(m, tok::kComma)) fail();
-  if (take(m, tok::kTimes)) {
+  if (!text::takeCode(m, tok::kComma)) fail();
+  if (text::takeCode(m, tok::kTimes)) {
     toScreenEnd = true;
-  } else if (!atStatementEnd(m) && !nextIs(m, tok::kComma)) {
+  } else if (!atStatementEnd(m) && !text::atCode(m, tok::kComma)) {
     rows = word();
     if (rows < kMinWindowRows) fail();
   }
   std::optional<bool> bar;
-  if (take(m, tok::kComma) && !atStatementEnd(m)) bar = word() != 0;
+  if (text::takeCode(m, tok::kComma) && !atStatementEnd(m)) bar = word() != 0;
 
   int end = top + rows;
   if (toScreenEnd || end > screenRows) end = screenRows - 1;
@@ -120,7 +112,7 @@ void execConsole(Machine& m) {
 void execWidth(Machine& m) {
   if (atStatementEnd(m)) return;
   numbers::evaluateStatementNumber(m);
-  if (take(m, tok::kComma)) numbers::evaluateStatementNumber(m);
+  if (text::takeCode(m, tok::kComma)) numbers::evaluateStatementNumber(m);
 }
 
 void execKey(Machine& m) {

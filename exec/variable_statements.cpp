@@ -114,8 +114,7 @@ void execInc(Machine& m) { stepTargets(m, true); }
 void execDec(Machine& m) { stepTargets(m, false); }
 
 void execClr(Machine& m) {
-  if (text::atCode(m, tok::kTableC) && m.data(m.run.pc)[1] == text::tokc::kTime) {
-    m.run.pc = static_cast<std::uint16_t>(m.run.pc + 2);
+  if (text::takeTableC(m, text::tokc::kTime)) {
     const platform::LocalDateTime now = platform::localDateTime();
     std::uint8_t* reference = m.data(m.layout.elapsedTime);
     reference[0] = static_cast<std::uint8_t>(now.weekday);

@@ -8,7 +8,6 @@
 #include "files/data_file_io.h"
 #include "files/data_files.h"
 #include "files/dos_files.h"
-#include "files/file_command.h"
 #include "files/host_errors.h"
 #include "files/value_records.h"
 #include "machine/machine.h"
@@ -16,6 +15,7 @@
 #include "numbers/evaluator.h"
 #include "numbers/value.h"
 #include "text/code.h"
+#include "text/code_cursor.h"
 
 namespace kestra::files {
 
@@ -90,8 +90,7 @@ void createArrayFile(Machine& m, ArrayFile& a, const DosName& name) {
   numbers::drop(m);
   if (!largest || *largest < 0) raise(Msg::IllegalParameter);
   std::uint16_t words = kDefaultWords;
-  if (*m.data(m.run.pc) == tok::kWord) {
-    ++m.run.pc;
+  if (text::takeCode(m, tok::kWord)) {
     const std::optional<std::uint16_t> w = numbers::evaluateWord(m);
     if (!w || *w == 0 || *w > m.config.wordLimit) raise(Msg::IllegalParameter);
     words = *w;
@@ -177,7 +176,7 @@ void readElement(Machine& m, int k) {
 void writeElement(Machine& m, int k) {
   ArrayFile& a = openArray(m, k);
   const std::int64_t i = elementIndex(m, a, false);
-  expectToken(m, tok::kEq);
+  text::expectCode(m, tok::kEq);
   numbers::evaluate(m);
   const numbers::ConstValueRef v = numbers::topValue(m);
   if (v.sizeBytes() > a.elementSize) raise(Msg::Overflow);
@@ -192,8 +191,8 @@ void writeElement(Machine& m, int k) {
 }  // namespace
 
 void openArrayFile(Machine& m, const DosName& given) {
-  if (*m.data(m.run.pc) != tok::kTableC) raise(Msg::SyntaxError);
-  const std::uint8_t token = *m.data(static_cast<std::uint16_t>(m.run.pc + 1));
+  if (!text::atCode(m, tok::kTableC)) raise(Msg::SyntaxError);
+  const std::uint8_t token = m.data(m.run.pc)[1];
   const bool create = arrayFileOf(token, true) >= 0;
   const int k = create ? arrayFileOf(token, true) : arrayFileOf(token, false);
   if (k < 0) raise(Msg::SyntaxError);
@@ -211,8 +210,8 @@ void openArrayFile(Machine& m, const DosName& given) {
 }
 
 bool closeArrayFileAt(Machine& m) {
-  if (*m.data(m.run.pc) != tok::kTableC) return false;
-  const int k = arrayFileOf(*m.data(static_cast<std::uint16_t>(m.run.pc + 1)), false);
+  if (!text::atCode(m, tok::kTableC)) return false;
+  const int k = arrayFileOf(m.data(m.run.pc)[1], false);
   if (k < 0) return false;
   m.run.pc = static_cast<std::uint16_t>(m.run.pc + 2);
   m.files.arrays[static_cast<std::size_t>(k)].host.close();

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "files/file_command.h"
 #include "files/host_errors.h"
 #include "machine/machine.h"
 #include "machine/messages.h"
 #include "text/code.h"
+#include "text/code_cursor.h"
 
 namespace kestra::files {
 
@@ -14,7 +14,6 @@ namespace {
 
 constexpr std::size_t kReadChunk = 4096;
 constexpr std::uint8_t kEndOfFileMark = 26;
-constexpr std::uint8_t kHash = '#';
 
 }  // namespace
 
@@ -56,15 +55,12 @@ void writeData(Machine& m, std::size_t n, std::span<const std::uint8_t> bytes) {
 }
 
 std::size_t fileNumberLiteral(Machine& m) {
-  expectToken(m, kHash);
-  const std::uint8_t t = *m.data(m.run.pc);
+  text::expectCode(m, text::tok::kHash);
   std::uint16_t n = 0;
-  if (t == text::tok::kZero) {
-    ++m.run.pc;
-  } else if (t == text::tok::kWordInt) {
-    n = m.dataWord(static_cast<std::uint16_t>(m.run.pc + 1));
-    m.run.pc = static_cast<std::uint16_t>(m.run.pc + 3);
-  } else {
+  if (text::takeCode(m, text::tok::kWordInt)) {
+    n = m.dataWord(m.run.pc);
+    m.run.pc = static_cast<std::uint16_t>(m.run.pc + 2);
+  } else if (!text::takeCode(m, text::tok::kZero)) {
     raise(Msg::IllegalParameter);
   }
   if (n >= FileState::kNumberedFiles) raise(Msg::IllegalParameter);

@@ -9,7 +9,6 @@
 #include "exec/variables.h"
 #include "files/data_file_io.h"
 #include "files/data_files.h"
-#include "files/file_command.h"
 #include "files/redirection.h"
 #include "files/value_records.h"
 #include "machine/channels.h"
@@ -18,6 +17,7 @@
 #include "numbers/evaluator.h"
 #include "numbers/value.h"
 #include "text/code.h"
+#include "text/code_cursor.h"
 
 namespace kestra::files {
 
@@ -25,19 +25,11 @@ namespace {
 
 namespace tok = text::tok;
 
-constexpr std::uint8_t kHash = '#';
 constexpr std::uint8_t kLF = 10;
 constexpr std::uint8_t kEndOfFileMark = 26;
 
-std::uint8_t peek(Machine& m) { return *m.data(m.run.pc); }
-
 /// Skips a `,` or `;` after an item; false when neither stands there.
-bool takeSeparator(Machine& m) {
-  const std::uint8_t t = peek(m);
-  if (t != tok::kComma && t != tok::kSemicolon) return false;
-  ++m.run.pc;
-  return true;
-}
+bool takeSeparator(Machine& m) { return text::takeCode(m, tok::kComma) || text::takeCode(m, tok::kSemicolon); }
 
 DataFile& inputFile(Machine& m, std::size_t n) {
   DataFile& f = m.files.numbered[n];
@@ -96,29 +88,25 @@ void readValueItem(Machine& m, DataFile& f) {
 }
 
 void writeValueItems(Machine& m, std::size_t n) {
-  while (!atStatementEnd(m)) {
+  while (!text::atStatementEnd(m)) {
     numbers::evaluate(m);
     const numbers::ConstValueRef v = numbers::topValue(m);
     writeData(m, n, std::span(v.bytes(), v.sizeBytes()));
     numbers::drop(m);
     if (!takeSeparator(m)) break;
   }
-  if (!atStatementEnd(m)) raise(Msg::SyntaxError);
+  if (!text::atStatementEnd(m)) raise(Msg::SyntaxError);
 }
 
 }  // namespace
 
 void execPrintStatement(Machine& m) {
-  if (peek(m) == tok::kEq) {
-    ++m.run.pc;
-    return redirectPrint(m);
-  }
-  if (peek(m) != kHash) return exec::execPrint(m);
-  ++m.run.pc;
+  if (text::takeCode(m, tok::kEq)) return redirectPrint(m);
+  if (!text::takeCode(m, tok::kHash)) return exec::execPrint(m);
   const std::optional<std::uint16_t> number = numbers::evaluateWord(m);
   if (!number || *number >= FileState::kNumberedFiles) raise(Msg::IllegalParameter);
   const std::size_t n = *number;
-  if (!atStatementEnd(m)) expectToken(m, tok::kComma);
+  if (!text::atStatementEnd(m)) text::expectCode(m, tok::kComma);
   const DataFile& f = m.files.numbered[n];
   if (f.mode != DataFile::Mode::Output) raise(Msg::NotYetOpened);
   if (f.valueFile) return writeValueItems(m, n);
@@ -130,21 +118,15 @@ void execPrintStatement(Machine& m) {
 }
 
 void execLprintStatement(Machine& m) {
-  if (peek(m) == tok::kEq) {
-    ++m.run.pc;
-    return redirectLprint(m);
-  }
+  if (text::takeCode(m, tok::kEq)) return redirectLprint(m);
   exec::execLprint(m);
 }
 
 void execInputStatement(Machine& m) {
-  if (peek(m) == tok::kEq) {
-    ++m.run.pc;
-    return redirectInput(m);
-  }
-  if (peek(m) != kHash) return exec::execInput(m, inputRedirected(m) ? readRedirectLine : nullptr);
+  if (text::takeCode(m, tok::kEq)) return redirectInput(m);
+  if (!text::atCode(m, tok::kHash)) return exec::execInput(m, inputRedirected(m) ? readRedirectLine : nullptr);
   DataFile& f = inputFile(m, fileNumberLiteral(m));
-  expectToken(m, tok::kComma);
+  text::expectCode(m, tok::kComma);
   const auto readItem = [&] {
     if (f.lookAhead == DataFile::kNoMoreData) raise(Msg::NoData);
     if (f.valueFile) {
@@ -161,15 +143,12 @@ void execInputStatement(Machine& m) {
 }
 
 void execStrinputStatement(Machine& m) {
-  if (peek(m) == tok::kEq) {
-    ++m.run.pc;
-    return redirectInput(m);
-  }
+  if (text::takeCode(m, tok::kEq)) return redirectInput(m);
   exec::execStrinput(m, inputRedirected(m) ? readRedirectLine : nullptr);
 }
 
 void execRestoreStatement(Machine& m) {
-  if (peek(m) != kHash) return exec::execRestoreData(m);
+  if (!text::atCode(m, tok::kHash)) return exec::execRestoreData(m);
   DataFile& f = inputFile(m, fileNumberLiteral(m));
   const std::uint32_t start = f.valueFile ? kDataHeaderBytes : 0;
   if (f.host.seek(start) != platform::HostError::None) raise(Msg::DiskError);

@@ -4,12 +4,12 @@
 #include "files/data_file_io.h"
 #include "files/data_files.h"
 #include "files/dos_files.h"
-#include "files/file_command.h"
 #include "files/host_errors.h"
 #include "files/name_argument.h"
 #include "machine/channels.h"
 #include "machine/machine.h"
 #include "text/code.h"
+#include "text/code_cursor.h"
 
 namespace kestra::files {
 
@@ -22,21 +22,11 @@ constexpr std::array<std::uint8_t, 2> kValueFileMark = {'Q', 'S'};
 
 enum class OpenMode : std::uint8_t { Input, Output, Append };
 
-/// True when a table C keyword `token` stands at m.run.pc; it is consumed then.
-bool takeTableC(Machine& m, std::uint8_t token) {
-  if (*m.data(m.run.pc) != tok::kTableC || *m.data(static_cast<std::uint16_t>(m.run.pc + 1)) != token) return false;
-  m.run.pc = static_cast<std::uint16_t>(m.run.pc + 2);
-  return true;
-}
-
 OpenMode openMode(Machine& m) {
-  expectToken(m, tok::kFor);
-  if (*m.data(m.run.pc) == tok::kInput) {
-    ++m.run.pc;
-    return OpenMode::Input;
-  }
-  if (takeTableC(m, tokc::kOutput)) return OpenMode::Output;
-  if (takeTableC(m, tokc::kAppend)) return OpenMode::Append;
+  text::expectCode(m, tok::kFor);
+  if (text::takeCode(m, tok::kInput)) return OpenMode::Input;
+  if (text::takeTableC(m, tokc::kOutput)) return OpenMode::Output;
+  if (text::takeTableC(m, tokc::kAppend)) return OpenMode::Append;
   raise(Msg::SyntaxError);
 }
 
@@ -98,11 +88,11 @@ void openAppend(Machine& m, std::size_t n, const std::string& name) {
 
 void execOpen(Machine& m) {
   DosName name = evaluateDosName(m);
-  if (takeTableC(m, tokc::kAs)) return openArrayFile(m, name);
+  if (text::takeTableC(m, tokc::kAs)) return openArrayFile(m, name);
   const bool valueFile = !name.hasExtension || equalIgnoringCase(extensionOf(name.text), "ZQD");
   addExtension(name, "ZQD");
   const OpenMode mode = openMode(m);
-  if (!takeTableC(m, tokc::kAs)) raise(Msg::SyntaxError);
+  if (!text::takeTableC(m, tokc::kAs)) raise(Msg::SyntaxError);
   const std::size_t n = fileNumberLiteral(m);
   DataFile& f = m.files.numbered[n];
   if (f.mode != DataFile::Mode::Closed) raise(Msg::AlreadyOpened);
@@ -128,15 +118,13 @@ void execOpen(Machine& m) {
 }
 
 void execClose(Machine& m) {
-  if (atStatementEnd(m)) {
+  if (text::atStatementEnd(m)) {
     m.files.closeDataFiles();
     return;
   }
-  for (;;) {
+  do {
     if (!closeArrayFileAt(m)) m.files.closeNumbered(fileNumberLiteral(m));
-    if (*m.data(m.run.pc) != tok::kComma) return;
-    ++m.run.pc;
-  }
+  } while (text::takeCode(m, tok::kComma));
 }
 
 }  // namespace kestra::files

@@ -21,6 +21,7 @@
 #include "platform/printer.h"
 #include "text/cache_states.h"
 #include "text/code.h"
+#include "text/code_cursor.h"
 #include "text/program_store.h"
 
 namespace kestra::files {
@@ -47,7 +48,7 @@ DosName killName(Machine& m) {
 
 /// The search pattern of `dir`: every entry, a given pattern, or a name without extension.
 std::string dirPattern(Machine& m) {
-  if (atStatementEnd(m)) return std::string(kAllFiles);
+  if (text::atStatementEnd(m)) return std::string(kAllFiles);
   const DosName name = evaluateDosName(m);
   if (name.pathOnly) return name.text + std::string(kAllFiles);
   return name.hasExtension ? name.text : name.text + ".";
@@ -67,8 +68,8 @@ void listEntries(Machine& m, const std::vector<platform::DirEntry>& entries) {
   exec::newLineIfNeeded(m);
 }
 
+/// `dir =`: changes the current directory to the string after the `=`.
 void changeDirectory(Machine& m) {
-  ++m.run.pc;  // the `=`
   numbers::evaluate(m);
   const numbers::ConstValueRef v = numbers::topValue(m);
   if (v.type() != numbers::Type::String) raise(Msg::SyntaxError);
@@ -82,7 +83,7 @@ void changeDirectory(Machine& m) {
 }
 
 bool directoryListing(Machine& m, bool printer) {
-  if (*m.data(m.run.pc) == tok::kEq) {
+  if (text::takeCode(m, tok::kEq)) {
     changeDirectory(m);
     return true;
   }
@@ -106,8 +107,8 @@ bool directoryListing(Machine& m, bool printer) {
 
 /// Reads the string literal of `set`: its bytes between the quotes.
 std::string_view literalAt(Machine& m) {
-  if (*m.data(m.run.pc) != tok::kQuote) raise(Msg::SyntaxError);
-  const std::uint16_t start = static_cast<std::uint16_t>(m.run.pc + 1);
+  text::expectCode(m, tok::kQuote);
+  const std::uint16_t start = m.run.pc;
   std::uint16_t end = start;
   while (*m.data(end) != tok::kQuote && *m.data(end) != text::kCR) ++end;
   if (*m.data(end) != tok::kQuote) raise(Msg::SyntaxError);
@@ -156,7 +157,7 @@ void execKill(Machine& m) {
 
 void execSet(Machine& m) {
   const DosName name = killName(m);
-  expectToken(m, tok::kComma);
+  text::expectCode(m, tok::kComma);
   const HostPath p = resolveDosName(name.text);
   constexpr HostErrorMessages kSetFailed{Msg::NoFile, Msg::WriteProtected, Msg::NoFile};
   if (p.error != platform::HostError::None || !p.exists) raiseHostError(platform::HostError::NotFound, kSetFailed);
@@ -171,11 +172,11 @@ void execSet(Machine& m) {
 }
 
 bool execRename(Machine& m) {
-  if (*m.data(m.run.pc) == text::kCR) return offerRename(m, {});
+  if (text::atCode(m, text::kCR)) return offerRename(m, {});
   DosName from = evaluateDosName(m);
   if (from.pathOnly) return offerRename(m, from.text);
   addExtension(from, "ZQ");
-  expectToken(m, tok::kTo);
+  text::expectCode(m, tok::kTo);
   DosName to = evaluateDosName(m);
   if (to.pathOnly) raise(Msg::SyntaxError);
   addExtension(to, "ZQ");

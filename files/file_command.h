@@ -1,6 +1,5 @@
-// What the file commands share: reading their statement and ending at the prompt.
+// How a file command ends: back at the prompt of the command loop.
 #pragma once
-#include <cstdint>
 
 namespace kestra {
 struct Machine;
@@ -8,10 +7,6 @@ struct Machine;
 
 namespace kestra::files {
 
-/// True when the statement ends at m.run.pc (CR or `:`).
-bool atStatementEnd(Machine& m);
-/// Skips the token `token` at m.run.pc, raising "Syntax error" when another one stands there.
-void expectToken(Machine& m, std::uint8_t token);
 /// Ends the statement and the run: back to the command loop with its prompt. The result of a
 /// statement step (false: the dispatch loop hands control back).
 bool backToPrompt(Machine& m);

@@ -7,7 +7,6 @@
 #include "exec/run_reset.h"
 #include "exec/simple_statements.h"
 #include "files/dos_files.h"
-#include "files/file_command.h"
 #include "files/host_errors.h"
 #include "files/name_argument.h"
 #include "files/redirection.h"
@@ -17,6 +16,7 @@
 #include "machine/machine.h"
 #include "machine/messages.h"
 #include "platform/clock.h"
+#include "text/code_cursor.h"
 
 namespace kestra::files {
 namespace {
@@ -27,9 +27,9 @@ constexpr const char* kExtension = "ICE";
 /// The image name: the default, a path with the default name, or a name with ICE added when it
 /// has no extension (a given extension is kept).
 std::string imageName(Machine& m) {
-  if (atStatementEnd(m)) return kDefaultName;
+  if (text::atStatementEnd(m)) return kDefaultName;
   DosName name = evaluateDosName(m);
-  if (!atStatementEnd(m)) raise(Msg::SyntaxError);
+  if (!text::atStatementEnd(m)) raise(Msg::SyntaxError);
   if (name.pathOnly) return name.text + kDefaultName;
   addExtension(name, kExtension);
   return name.text;

@@ -6,12 +6,12 @@
 #include "exec/arrays.h"
 #include "exec/variables.h"
 #include "files/dos_files.h"
-#include "files/file_command.h"
 #include "files/host_errors.h"
 #include "files/name_argument.h"
 #include "machine/machine.h"
 #include "machine/messages.h"
 #include "text/code.h"
+#include "text/code_cursor.h"
 
 namespace kestra::files {
 namespace {
@@ -30,7 +30,7 @@ constexpr std::uint16_t kNoCalcPointerAddress = 0;
 
 void execBload(Machine& m) {
   const DosName name = evaluateDosName(m);
-  expectToken(m, text::tok::kComma);
+  text::expectCode(m, text::tok::kComma);
   std::uint8_t code = 0;
   const std::uint16_t field = exec::arrayReference(m, code);
   const std::uint16_t seg = m.dataWord(field);

@@ -20,6 +20,7 @@
 #include "platform/clock.h"
 #include "text/cache_states.h"
 #include "text/code.h"
+#include "text/code_cursor.h"
 #include "text/program_store.h"
 
 namespace kestra::files {
@@ -44,10 +45,9 @@ std::string clockName() {
 
 /// Reads `,"a"` after the name of `save`; true when it is there.
 bool textOption(Machine& m) {
-  if (*m.data(m.run.pc) != tok::kComma) return false;
-  ++m.run.pc;
+  if (!text::takeCode(m, tok::kComma)) return false;
   for (std::uint8_t b : kTextOption) {
-    std::uint8_t c = *m.data(m.run.pc);
+    std::uint8_t c = text::peekCode(m);
     if (b == 'a' && c == 'A') c = 'a';
     if (c != b) raise(Msg::SyntaxError);
     ++m.run.pc;
@@ -78,7 +78,7 @@ bool saveProgram(Machine& m, bool textForm) {
   }
   makeProgramName(name);
   if (!textForm) textForm = textOption(m);
-  if (!atStatementEnd(m)) raise(Msg::SyntaxError);
+  if (!text::atStatementEnd(m)) raise(Msg::SyntaxError);
   text::undoAllCaches(m);
   bool written = false;
   if (textForm) {
@@ -92,7 +92,7 @@ bool saveProgram(Machine& m, bool textForm) {
 
 /// The name argument of the loading commands: none counts as an empty name.
 DosName loaderName(Machine& m) {
-  if (atStatementEnd(m)) return takeDosName({});
+  if (text::atStatementEnd(m)) return takeDosName({});
   return evaluateDosName(m, ZeroName::MeansNone);
 }
 
@@ -182,7 +182,7 @@ bool execAppend(Machine& m) {
 }
 
 bool execRunFile(Machine& m) {
-  const bool named = !atStatementEnd(m);
+  const bool named = !text::atStatementEnd(m);
   if (!named && !programEmpty(m)) {
     const bool started = exec::execRun(m);
     closeDataFiles(m);

@@ -9,7 +9,6 @@
 #include "files/data_file_io.h"
 #include "files/dos_files.h"
 #include "files/dos_name.h"
-#include "files/file_command.h"
 #include "files/host_errors.h"
 #include "machine/channels.h"
 #include "machine/machine.h"
@@ -18,6 +17,7 @@
 #include "numbers/evaluator.h"
 #include "numbers/value.h"
 #include "text/code.h"
+#include "text/code_cursor.h"
 
 namespace kestra::files {
 namespace {
@@ -28,8 +28,6 @@ constexpr std::uint8_t kCR = 13;
 constexpr std::uint8_t kLF = 10;
 constexpr std::uint8_t kEndOfFileMark = 26;
 constexpr HostErrorMessages kOpenFailed{Msg::CannotOpen, Msg::CannotOpen, Msg::CannotOpen};
-
-std::uint8_t peek(Machine& m) { return *m.data(m.run.pc); }
 
 /// The text of the string literal whose opening quote is at `pos`, and the position after it
 /// (after the closing quote, or at the CR of a literal left open).
@@ -67,12 +65,11 @@ void openForAppending(DataFile& f, const std::string& name) {
 /// A dest that names a file: a string literal followed by `+` and another dest is taken as it
 /// stands (an expression would swallow the `+`); anything else is evaluated.
 std::string fileDestination(Machine& m) {
-  std::uint16_t& pc = m.run.pc;
-  if (peek(m) == tok::kQuote) {
-    Literal literal = literalAt(m, pc);
+  if (text::atCode(m, tok::kQuote)) {
+    Literal literal = literalAt(m, m.run.pc);
     const std::uint8_t* after = m.data(literal.after);
     if (after[0] == tok::kPlus && (after[1] == tok::kPrint || after[1] == tok::kLprint)) {
-      pc = literal.after;
+      m.run.pc = literal.after;
       return takeDosName(literal.text).text;
     }
   }
@@ -94,18 +91,17 @@ void redirectOutput(Machine& m, DataFile& file, std::uint8_t& mask, std::uint8_t
   mask = defaultMask;
   std::uint8_t chosen = 0;
   try {
-    while (!atStatementEnd(m)) {
-      const std::uint8_t t = peek(m);
-      if (t == tok::kPrint || t == tok::kLprint) {
-        ++m.run.pc;
-        chosen |= t == tok::kPrint ? exec::kChannelScreen : exec::kChannelPrinter;
+    while (!text::atStatementEnd(m)) {
+      if (text::takeCode(m, tok::kPrint)) {
+        chosen |= exec::kChannelScreen;
+      } else if (text::takeCode(m, tok::kLprint)) {
+        chosen |= exec::kChannelPrinter;
       } else {
         if (chosen & fileChannel) raise(Msg::SyntaxError);
         openForAppending(file, upperCased(fileDestination(m)));
         chosen |= fileChannel;
       }
-      if (peek(m) != tok::kPlus) break;
-      ++m.run.pc;
+      if (!text::takeCode(m, tok::kPlus)) break;
     }
   } catch (const BasicError&) {
     FileState::close(file);
@@ -129,14 +125,10 @@ void redirectInput(Machine& m) {
   DataFile& f = m.files.inputRedirect;
   FileState::close(f);
   f.name.clear();
-  std::uint16_t& pc = m.run.pc;
-  if (peek(m) == tok::kInput) {
-    ++pc;
-    return;
-  }
-  if (peek(m) != tok::kQuote) raise(Msg::SyntaxError);
-  const Literal literal = literalAt(m, pc);
-  pc = literal.after;
+  if (text::takeCode(m, tok::kInput)) return;
+  if (!text::atCode(m, tok::kQuote)) raise(Msg::SyntaxError);
+  const Literal literal = literalAt(m, m.run.pc);
+  m.run.pc = literal.after;
   const std::string name = upperCased(takeDosName(literal.text).text);
   HostError error = HostError::None;
   f.host = openDosFile(name, HostFile::Access::Read, error);

@@ -8,7 +8,6 @@
 #include "files/directory_commands.h"
 #include "files/directory_search.h"
 #include "files/drive_table.h"
-#include "files/file_command.h"
 #include "files/name_argument.h"
 #include "machine/machine.h"
 #include "numbers/calc_stack.h"
@@ -19,12 +18,12 @@
 #include "platform/host_files.h"
 #include "platform/shell_command.h"
 #include "text/code.h"
+#include "text/code_cursor.h"
 
 namespace kestra::files {
 
 namespace {
 
-constexpr std::uint8_t kCloseParen = ')';
 constexpr std::size_t kLongestCommand = 255;
 /// Paragraphs that must be free above the used heap (the top of the arrays) for a command (64 KB).
 constexpr std::uint32_t kCommandParagraphs = 4096;
@@ -116,7 +115,7 @@ void execGetenv(Machine& m) {
 void execExist(Machine& m) {
   const DosName name = evaluateDosName(m);
   if (name.pathOnly) raise(Msg::SyntaxError);
-  expectToken(m, kCloseParen);
+  text::expectCode(m, text::tok::kCloseParen);
   const std::string pattern = name.hasExtension ? name.text : name.text + ".";
   const auto found = searchDirectory(pattern);
   numbers::pushWord(m, found && !found->empty() ? 1 : 0);

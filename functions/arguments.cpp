@@ -4,40 +4,22 @@
 #include "machine/messages.h"
 #include "numbers/calc_stack.h"
 #include "numbers/evaluator.h"
-#include "text/code.h"
+#include "text/code_cursor.h"
 
 namespace kestra::functions {
-namespace {
-
-constexpr std::uint8_t kCloseParen = ')';
-
-std::uint8_t atPc(Machine& m) { return *m.data(m.run.pc); }
-
-}  // namespace
-
-void expectComma(Machine& m) {
-  if (atPc(m) != text::tok::kComma) raise(Msg::SyntaxError);
-  ++m.run.pc;
-}
-
-void expectCloseParen(Machine& m) {
-  if (atPc(m) != kCloseParen) raise(Msg::SyntaxError);
-  ++m.run.pc;
-}
 
 void readArgument(Machine& m) {
   numbers::evaluate(m);
-  expectComma(m);
+  text::expectCode(m, text::tok::kComma);
 }
 
 void readLastArgument(Machine& m) { numbers::evaluateToParen(m); }
 
 bool readListArgument(Machine& m) {
   numbers::evaluate(m);
-  const std::uint8_t t = atPc(m);
-  if (t != text::tok::kComma && t != kCloseParen) raise(Msg::SyntaxError);
-  ++m.run.pc;
-  return t == text::tok::kComma;
+  if (text::takeCode(m, text::tok::kComma)) return true;
+  text::expectCode(m, text::tok::kCloseParen);
+  return false;
 }
 
 std::uint16_t readWordArgument(Machine& m, bool last) {

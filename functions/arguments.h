@@ -13,11 +13,6 @@ struct Machine;
 
 namespace kestra::functions {
 
-/// Consumes the comma at pc. Raises Msg::SyntaxError when something else stands there.
-void expectComma(Machine& m);
-/// Consumes the closing parenthesis at pc. Raises Msg::SyntaxError when something else stands there.
-void expectCloseParen(Machine& m);
-
 /// Pushes an argument that a comma must follow, and consumes the comma (Msg::SyntaxError).
 void readArgument(Machine& m);
 /// Pushes the last argument and consumes the `)` after it (Msg::SyntaxError).

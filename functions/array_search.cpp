@@ -8,6 +8,7 @@
 #include "numbers/calc_stack.h"
 #include "numbers/integer_ops.h"
 #include "numbers/operators.h"
+#include "text/code_cursor.h"
 
 namespace kestra::functions {
 namespace {
@@ -82,7 +83,7 @@ void execFind(Machine& m) {
   readArgument(m);
   SearchedArray a{};
   a.field = exec::arrayReference(m, a.code);
-  expectComma(m);
+  text::expectCode(m, text::tok::kComma);
   const std::uint16_t count = readWordArgument(m, true);
   if (count >= kCountLimit) raise(Msg::IllegalParameter);
   a.seg = m.dataWord(a.field);

@@ -12,6 +12,7 @@
 #include "numbers/operators.h"
 #include "numbers/type_class.h"
 #include "text/code.h"
+#include "text/code_cursor.h"
 
 namespace kestra::functions {
 namespace {
@@ -69,13 +70,12 @@ void setCoefficient(const Machine& m, ValueRef out, ConstValueRef held, std::uin
 }  // namespace
 
 void execCoeffAssign(Machine& m) {
-  const std::uint8_t code = *m.data(m.run.pc);
+  const std::uint8_t code = text::peekCode(m);
   if (!exec::isReferenceCode(code) || exec::classOf(code) == exec::VarClass::Short) raise(Msg::IllegalParameter);
   const exec::VarRef target = exec::variableAddress(m);
-  expectComma(m);
+  text::expectCode(m, text::tok::kComma);
   const std::uint16_t n = readWordArgument(m, true);
-  if (*m.data(m.run.pc) != text::tok::kEq) raise(Msg::SyntaxError);
-  ++m.run.pc;
+  text::expectCode(m, text::tok::kEq);
   numbers::evaluate(m);
   const ConstValueRef held(m.mem.at(target.linear()));
   const bool modular = held.type() == Type::ModPolynomial || (held.isZero() && m.settings.modulus != 0);

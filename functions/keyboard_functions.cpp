@@ -10,19 +10,14 @@
 #include "numbers/operand.h"
 #include "platform/console.h"
 #include "text/code.h"
+#include "text/code_cursor.h"
 
 namespace kestra::functions {
 namespace {
 
-/// True when the statement ends at pc (the end of the line or a `:`).
-bool statementEndsAt(Machine& m) {
-  const std::uint8_t b = *m.data(m.run.pc);
-  return b == text::kCR || b == text::tok::kColon;
-}
-
 /// The key count of input$(: a one-word integer of either sign, taken by its magnitude.
 std::uint16_t keyCount(Machine& m) {
-  if (statementEndsAt(m)) return 1;
+  if (text::atStatementEnd(m)) return 1;
   const auto n = numbers::evaluateSignedWordToParen(m);
   numbers::drop(m);
   constexpr std::uint16_t kMagnitudeBits = 0x7FFF;

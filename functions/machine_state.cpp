@@ -11,6 +11,7 @@
 #include "numbers/calc_stack.h"
 #include "numbers/integer_ops.h"
 #include "numbers/operand.h"
+#include "text/code_cursor.h"
 
 namespace kestra::functions {
 namespace {
@@ -33,9 +34,9 @@ void execXmax(Machine& m) { pushInteger(m, m.console->columns() - 1); }
 void execYmax(Machine& m) { pushInteger(m, m.console->rows() - 1); }
 
 void execVarptr(Machine& m) {
-  if (!exec::isReferenceCode(*m.data(m.run.pc))) raise(Msg::IllegalParameter);
+  if (!exec::isReferenceCode(text::peekCode(m))) raise(Msg::IllegalParameter);
   const exec::VarRef ref = exec::variableAddress(m);
-  expectCloseParen(m);
+  text::expectCode(m, text::tok::kCloseParen);
   pushInteger(m, (std::int64_t{ref.seg} << 16) + ref.off);
 }
 

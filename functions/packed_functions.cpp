@@ -7,11 +7,10 @@
 #include "machine/machine.h"
 #include "machine/messages.h"
 #include "numbers/calc_stack.h"
+#include "text/code_cursor.h"
 
 namespace kestra::functions {
 namespace {
-
-constexpr std::uint8_t kCloseParen = ')';
 
 /// The member at 0-based `index` (the end of the value when index is the count).
 const std::uint8_t* memberAt(numbers::ConstValueRef p, std::uint16_t index) {
@@ -44,8 +43,7 @@ void execPack(Machine& m) {
   const numbers::ValueRef packed(m.data(numbers::pushSlot(m)));
   packed.setHeader(numbers::makeHeader(numbers::Type::Packed, 1));
   packed.setWord(0, 0);
-  if (*m.data(m.run.pc) == kCloseParen) {
-    ++m.run.pc;
+  if (text::takeCode(m, text::tok::kCloseParen)) {
     return;
   }
   bool more = true;

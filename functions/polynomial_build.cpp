@@ -11,6 +11,7 @@
 #include "numbers/mod_poly.h"
 #include "numbers/type_class.h"
 #include "text/code.h"
+#include "text/code_cursor.h"
 
 namespace kestra::functions {
 namespace {
@@ -18,8 +19,6 @@ namespace {
 using numbers::ConstValueRef;
 using numbers::Type;
 using numbers::ValueRef;
-
-constexpr std::uint8_t kCloseParen = ')';
 
 bool isPrime(std::uint16_t n) {
   if (n < 2) return false;
@@ -62,8 +61,7 @@ void trimModular(ValueRef poly) {
 }  // namespace
 
 void execModulus(Machine& m) {
-  if (*m.data(m.run.pc) != text::tok::kEq) raise(Msg::SyntaxError);
-  ++m.run.pc;
+  text::expectCode(m, text::tok::kEq);
   const auto p = numbers::evaluateWord(m);
   if (!p || (*p != 0 && !isPrime(*p))) raise(Msg::IllegalParameter);
   m.settings.modulus = *p;
@@ -72,7 +70,7 @@ void execModulus(Machine& m) {
 void execModulusOperand(Machine& m) { numbers::pushWord(m, m.settings.modulus); }
 
 void execPoly(Machine& m) {
-  if (*m.data(m.run.pc) == kCloseParen) raise(Msg::IllegalParameter);
+  if (text::atCode(m, text::tok::kCloseParen)) raise(Msg::IllegalParameter);
   const std::uint16_t p = m.settings.modulus;
   // The polynomial grows in its own slot while the arguments are evaluated above it.
   const ValueRef poly(m.data(numbers::pushSlot(m)));

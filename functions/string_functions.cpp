@@ -24,7 +24,6 @@ using numbers::ValueRef;
 using numbers::Type;
 
 constexpr std::uint8_t kBlank = ' ';
-constexpr std::uint8_t kCloseParen = ')';
 /// A count that means "all the rest" (`*` in mid().
 constexpr std::uint16_t kAllTheRest = 0xFFFF;
 
@@ -119,7 +118,7 @@ void execMid(Machine& m) {
   std::uint16_t count = 1;
   if (more) {
     const std::uint8_t* at = m.data(m.run.pc);
-    if (at[0] == text::tok::kTimes && at[1] == kCloseParen) {
+    if (at[0] == text::tok::kTimes && at[1] == text::tok::kCloseParen) {
       m.run.pc = static_cast<std::uint16_t>(m.run.pc + 2);
       count = kAllTheRest;
     } else {

@@ -17,7 +17,6 @@ namespace {
 using OperandHandler = void (*)(Machine& m);
 namespace tok = text::tok;
 
-constexpr std::uint8_t kOpenParen = '(';
 constexpr std::uint8_t kUnderscore = '_';
 constexpr std::uint8_t kPolynomialLetter = 'X';
 
@@ -131,7 +130,7 @@ constexpr std::array<OperandHandler, 256> makeOperandTable() {
   for (unsigned b = 0; b < 0x80; ++b) t[b] = &notAnOperandCharacter;
   for (unsigned b = 0x80; b < 0x100; ++b) t[b] = &notAnOperand;
   t[tok::kQuote] = &parseString;
-  t[kOpenParen] = &parseParenthesis;
+  t[tok::kOpenParen] = &parseParenthesis;
   t[tok::kTableC] = &parseTableC;
   t[tok::kTableD] = &parseTableD;
   for (unsigned b = tok::kShortVar; b <= tok::kFullArray; ++b) t[b] = &parseVariable;

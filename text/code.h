@@ -118,6 +118,9 @@ constexpr std::uint8_t kResolvedLine = 0xF4; // position of the target line's co
 constexpr std::uint8_t kLabel = 0xF5;        // length, name, slot
 constexpr std::uint8_t kResolvedLabel = 0xF6;
 constexpr std::uint8_t kQuote = 0x22;
+constexpr std::uint8_t kOpenParen = '(';
+constexpr std::uint8_t kCloseParen = ')';
+constexpr std::uint8_t kHash = '#';  // the file-number mark
 constexpr std::uint8_t kFractionMark = 0x2E;  // `.`
 }  // namespace tok
 

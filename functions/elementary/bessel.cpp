@@ -10,6 +10,7 @@
 #include "numbers/integer_ops.h"
 #include "numbers/operators.h"
 #include "text/code.h"
+#include "text/code_cursor.h"
 
 namespace kestra::functions {
 namespace {
@@ -22,8 +23,7 @@ constexpr std::uint16_t kLargestOrder = 1014;
 std::uint16_t readOrder(Machine& m) {
   numbers::evaluate(m);
   const auto n = numbers::topAsWord(m);
-  if (!n || *n > kLargestOrder || *m.data(m.run.pc) != text::tok::kComma) raise(Msg::IllegalParameter);
-  ++m.run.pc;
+  if (!n || *n > kLargestOrder || !text::takeCode(m, text::tok::kComma)) raise(Msg::IllegalParameter);
   numbers::drop(m);
   return *n;
 }
