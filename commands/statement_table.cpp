@@ -83,7 +83,7 @@ constexpr StatementTables makeStatementTables() {
   a[tok::kEndif] = execNothing;
   a[tok::kPower2] = execNothing;
   a[tok::kColon] = execNothing;
-  a[tok::kNop] = execNothing;  // the break poll is the dispatcher's, once per token
+  a[tok::kNop] = execNothing;  // the break poll is the dispatcher's, after each table handler
   a[tok::kRem] = execRem;
   a[tok::kData] = execData;
   a[tok::kRead] = goOn<execRead>;

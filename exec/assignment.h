@@ -18,10 +18,12 @@ void storeValue(Machine& m, const VarRef& target, std::uint16_t value);
 
 /// Handler for the reference codes 0x81..0x86 at statement position: `v = e` and `v op= e`.
 /// Entered with m.run.pc just after the type byte. Raises Msg::SyntaxError when no `=` follows.
+/// The dispatch loop tries exec/fast_statements.h's assignFast before it.
 void execAssign(Machine& m);
 
-/// execAssign without its fast paths: every form through the reference, the evaluator and the
-/// store rule. The fast paths must give the same bytes, position and errors (checked by the tests).
+/// execAssign without its fast path, and without the dispatch loop's: every form through the
+/// reference, the evaluator and the store rule. The fast paths must give the same bytes, position
+/// and errors (checked by the tests).
 void execAssignGeneral(Machine& m);
 
 /// `mid(v, i[, n]) = s` (entered after `mid(`): overwrites the characters i..i+n-1 of the string in

@@ -2,6 +2,7 @@
 
 #include "exec/dispatch_internal.h"
 #include "exec/eval_statement.h"
+#include "exec/fast_statements.h"
 #include "exec/run_control.h"
 #include "exec/statement_table.h"
 #include "machine/machine.h"
@@ -28,32 +29,51 @@ class NestingGuard {
   Machine& m_;
 };
 
-/// The hot loop: entry B until a step hands control back. The break flag is read once per token.
-void dispatchLoop(Machine& m) {
+/// Polls the break request where a run can loop: after every table handler (line ends, jumps,
+/// block statements) and at `next`. False when the loop must hand control back.
+bool goOnUnlessBreak(Machine& m, std::uint16_t pc) {
+  if (!platform::breakRequested.load(std::memory_order_relaxed)) [[likely]] return true;
+  return stopAt(m, pc);
+}
+
+/// The hot loop: entry B until a step hands control back. The statements of loops run here with
+/// the position in a local, written back to the machine only before a table handler, which reads
+/// it from there and leaves it there. `pollFirst` false dispatches the first token without looking
+/// at the break request.
+void dispatchLoop(Machine& m, bool pollFirst) {
   const auto& table = kStatements.main;
-  const std::uint8_t* const code = m.data(0);
-  std::uint16_t& pc = m.run.pc;
+  const FastView view = fastView(m);
+  std::uint16_t pc = m.run.pc;
+  if (pollFirst && !goOnUnlessBreak(m, pc)) return;
   for (;;) {
-    if (platform::breakRequested.load(std::memory_order_relaxed)) [[unlikely]] {
-      if (!stopAt(m, pc)) return;
-    }
-    std::uint8_t t = code[pc++];
+    const std::uint8_t t = view.data[pc++];
     // A statement separator has nothing to run: go straight on to the statement after it.
-    while (t == text::tok::kColon) t = code[pc++];
+    if (t == text::tok::kColon) continue;
+    if (t == text::tok::kLongVar || t == text::tok::kFullVar) {
+      if (const std::uint16_t end = assignFast(m, view, pc); end != kDeclined) {
+        pc = end;
+        continue;
+      }
+    } else if (t == text::tok::kNext) {
+      if (const std::uint16_t end = nextFast(m, view, pc); end != kDeclined) {
+        pc = end;
+        if (!goOnUnlessBreak(m, pc)) return;
+        continue;
+      }
+    }
+    m.run.pc = pc;
     if (!table[t](m)) return;
+    pc = m.run.pc;
+    if (!goOnUnlessBreak(m, pc)) return;
   }
 }
 
-/// Runs from m.run.pc at entry B until control goes back to the command loop; `pollFirst` false
-/// dispatches the first token without looking at the break request.
+/// Runs from m.run.pc at entry B until control goes back to the command loop.
 bool drive(Machine& m, bool pollFirst) {
   try {
-    if (!pollFirst) {
-      const std::uint8_t t = *m.data(m.run.pc++);
-      if (!kStatements.main[t](m) && !resumeAfterExit(m)) return m.run.exit == ExitKind::Prompt;
-    }
     for (;;) {
-      dispatchLoop(m);
+      dispatchLoop(m, pollFirst);
+      pollFirst = true;
       if (!resumeAfterExit(m)) return m.run.exit == ExitKind::Prompt;
     }
   } catch (const ExecutionStopped& stopped) {
@@ -91,7 +111,7 @@ bool continueAt(Machine& m, std::uint16_t pc) {
 void runNested(Machine& m) {
   if (m.run.nesting >= kMaxNesting) raise(Msg::CalcStackFull);
   NestingGuard guard(m);
-  dispatchLoop(m);
+  dispatchLoop(m, true);
   if (m.run.exit == ExitKind::Return) return;
   // Only a finished direct line can get here (a `fn` routine left by a jump into it): nothing to
   // go back to inside the expression.

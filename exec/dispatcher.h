@@ -2,9 +2,11 @@
 // or the program text, and hands each statement token to its handler.
 //
 // Entry A (line start): skips a label definition, runs the trace hook, then entry B.
-// Entry B (token dispatch): honours a break request, reads one byte, advances past it and calls the
-// handler chosen by the statement tables. A handler receives `m.run.pc` just after its token and
-// leaves it after the last byte it used; jump handlers set it themselves.
+// Entry B (token dispatch): reads one byte, advances past it and runs the statement: the hot ones of
+// loops (exec/fast_statements.h) in the loop itself, every other through the handler chosen by the
+// statement tables. A handler receives `m.run.pc` just after its token and leaves it after the last
+// byte it used; jump handlers set it themselves. A break request is honoured where a run can loop:
+// after each table handler (line ends, jumps, block statements) and at `next`.
 #pragma once
 #include <cstdint>
 

@@ -1,4 +1,5 @@
 #include "exec/assignment.h"
+#include "exec/fast_statements.h"
 
 #include <gtest/gtest.h>
 
@@ -154,10 +155,11 @@ TEST_F(Statements, SwapNegClr) {
   }
 }
 
-// The fast paths of `v = e` (a copy between variables, a small sum or difference, the evaluation
-// straight into the target's block) against the general path: each form runs once through
-// execAssign and once through execAssignGeneral on the same setting, with the stacks as given,
-// and must leave the same target value, position, stacks and error.
+// The fast paths of `v = e` (the dispatch loop's copy between variables and small sum or
+// difference, then the table handler's evaluation straight into the target's block) against the
+// general path: each form runs once as the dispatch loop runs it and once through
+// execAssignGeneral on the same setting, with the stacks as given, and must leave the same target
+// value, position, stacks and error.
 struct FastPathCase {
   const char* setup;
   const char* statement;  // `target = ...`, the target a plain long or full-length variable
@@ -188,6 +190,25 @@ constexpr FastPathCase kFastPathForms[] = {
     {"b=2^47: c=2^47: word 2", "a=b+c", "a"},
     {"b=2^40: word 2", "a=b", "a"},
     {"b=2^40: word 2", "a#=b", "a#"},
+    {"b=2^47: c=2^47", "a#=b+c", "a#"},
+    {"b=-2^47: c=2^47", "a=b+c", "a"},
+    {"b=5", "a=b-0", "a"},
+    {"b=5", "a=b+b#", "a"},
+    {"b#=2^47*2^16: c=1", "a#=b#+c", "a#"},
+    {"b=2^32", "a=b", "a"},
+    {"b=3", "a=b else", "a"},
+    {"b=3", "a=b 2", "a"},
+    {"b=3: c=4", "a=b c", "a"},
+    {"b=3", "a=b+2 3", "a"},
+    {"b=3", "a=b+", "a"},
+    {"b=3", "a=b+-1", "a"},
+    {"b=3", "a=-b+1", "a"},
+    {"b=3", "a=b:", "a"},
+    {"b=3", "a=b+1.5", "a"},
+    {"b=3", "a=b-4#i", "a"},
+    {"", "a=3-4#i", "a"},
+    {"", "a=0.5+1", "a"},
+    {"", "a=2+0#i", "a"},
 };
 
 /// Free room on the stacks when the statement starts.
@@ -208,6 +229,17 @@ struct Outcome {
   std::uint16_t nesting = 0;
   bool operator==(const Outcome&) const = default;
 };
+
+/// The dispatch loop's way with a reference at statement position: its own fast path, else the
+/// table handler.
+void assignAsTheDispatchLoopDoes(Machine& m) {
+  const std::uint16_t end = exec::assignFast(m, exec::fastView(m), m.run.pc);
+  if (end == exec::kDeclined) {
+    exec::execAssign(m);
+  } else {
+    m.run.pc = end;
+  }
+}
 
 class FastPaths : public VariableFixture {
  protected:
@@ -247,7 +279,7 @@ TEST_F(FastPaths, GiveWhatTheGeneralPathGives) {
       SCOPED_TRACE(std::string(c.setup) + " / " + c.statement + " / room " + std::to_string(room.slots) + "," +
                    std::to_string(room.operatorBytes) + "," + std::to_string(room.nestings));
       const Outcome general = run(c, room, exec::execAssignGeneral);
-      const Outcome fast = run(c, room, exec::execAssign);
+      const Outcome fast = run(c, room, assignAsTheDispatchLoopDoes);
       EXPECT_EQ(fast.error, general.error);
       EXPECT_EQ(fast.value, general.value);
       EXPECT_EQ(fast.pc, general.pc);

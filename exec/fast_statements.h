@@ -1,0 +1,192 @@
+// The statements of loops that the dispatch loop runs itself, without a table handler: `v = w`,
+// `v = a + b` and `v = a - b` on small integers, and `next` of a long variable with a positive
+// step. They read code and memory through host pointers fetched once per dispatch loop and take
+// the position in and out by value. Each declines (returns kDeclined, having changed nothing)
+// wherever the table handler could do anything else, an error included; the statement's table
+// handler then runs it as always, so every error keeps its place.
+#pragma once
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
+#include "exec/variables.h"
+#include "machine/machine.h"
+#include "numbers/byte_copy.h"
+#include "numbers/calc_stack.h"
+#include "numbers/evaluator.h"
+#include "numbers/integer_ops.h"
+#include "numbers/value.h"
+#include "text/code.h"
+
+namespace kestra::exec {
+
+/// What a fast statement returns instead of a position when the table handler must run it.
+constexpr std::uint16_t kDeclined = 0;
+
+/// Host pointers to the emulated memory and the main data area, fixed while a dispatch loop runs.
+struct FastView {
+  std::uint8_t* memory;  // linear address 0
+  std::uint8_t* data;    // offset 0 of the main data area: any 16-bit position indexes it
+
+  /// The block at offset 0 of `seg`: below the 1 MB end, so no wrap is needed.
+  std::uint8_t* block(std::uint16_t seg) const { return memory + (std::uint32_t{seg} << 4); }
+  std::uint16_t word(std::uint16_t pos) const { return numbers::loadWord(data + pos); }
+  /// The block of a long or full-length variable whose value field is at `field`.
+  std::uint8_t* variableBlock(std::uint16_t field) const { return block(word(field)); }
+};
+
+inline FastView fastView(Machine& m) { return {m.mem.at(std::uint32_t{0}), m.data(0)}; }
+
+namespace fast {
+
+namespace tok = text::tok;
+
+/// True when `t` ends an operand as an expression's end: neither an operator nor a token that
+/// may not follow an operand (where the evaluator raises "Syntax error").
+constexpr bool endsExpression(std::uint8_t t) {
+  return !numbers::isOperatorToken(t) && t < numbers::kFirstConstantToken;
+}
+
+constexpr bool isPlainVariable(std::uint8_t t) { return t == tok::kLongVar || t == tok::kFullVar; }
+
+/// A small integer operand read from code: its value and the position after it (kDeclined when
+/// the operand is of no fast form).
+struct SmallOperand {
+  std::int64_t value;
+  std::uint16_t end;
+};
+
+/// Magnitude of an integer of at most three words, read as one 8-byte load: a variable's block is
+/// at least a paragraph, so the load stays inside it whatever the length.
+inline std::uint64_t blockMagnitude(const std::uint8_t* block, std::uint16_t header) {
+  std::uint64_t raw;
+  std::memcpy(&raw, block + 2, sizeof raw);
+  return raw & numbers::kSmallMagnitudeMask[numbers::lengthOf(header)];
+}
+
+/// Stores a magnitude of at most 64 bits as one 8-byte store behind `header`.
+inline void storeBlockMagnitude(std::uint8_t* block, std::uint64_t magnitude, std::uint16_t header) {
+  std::memcpy(block + 2, &magnitude, sizeof magnitude);
+  numbers::storeWord(block, header);
+}
+
+/// Words of a magnitude.
+inline std::uint16_t magnitudeWords(std::uint64_t magnitude) {
+  return static_cast<std::uint16_t>((std::bit_width(magnitude) + 15) / 16);
+}
+
+/// True for the suffixes that make a number literal a real or an imaginary number.
+constexpr bool isLiteralSuffix(std::uint8_t t) { return t == tok::kFractionMark || t == tok::kImagUnit; }
+
+/// A plain variable holding an integer of at most three words, a one-word literal or 0 at `pos`.
+inline SmallOperand smallOperand(const FastView& v, std::uint16_t pos) {
+  const std::uint8_t code = v.data[pos];
+  if (isPlainVariable(code)) {
+    const std::uint8_t* block = v.variableBlock(v.word(static_cast<std::uint16_t>(pos + 2)));
+    const std::uint16_t header = numbers::loadWord(block);
+    if (!numbers::isSmallInteger(header, 3)) return {0, kDeclined};
+    const auto magnitude = static_cast<std::int64_t>(blockMagnitude(block, header));
+    return {numbers::isNegative(header) ? -magnitude : magnitude,
+            static_cast<std::uint16_t>(pos + 2 + v.data[pos + 1])};
+  }
+  SmallOperand literal;
+  if (code == tok::kWordInt) {
+    literal = {v.word(static_cast<std::uint16_t>(pos + 1)), static_cast<std::uint16_t>(pos + 3)};
+  } else if (code == tok::kZero) {
+    literal = {0, static_cast<std::uint16_t>(pos + 1)};
+  } else {
+    return {0, kDeclined};
+  }
+  if (isLiteralSuffix(v.data[literal.end])) return {0, kDeclined};
+  return literal;
+}
+
+/// `v = w` with w a plain variable: the value moves from block to block without passing through a
+/// slot. `value` is the position of w, `end` the one after it.
+inline std::uint16_t copyVariable(Machine& m, const FastView& v, std::uint8_t targetCode, std::uint8_t* target,
+                                  std::uint16_t value, std::uint16_t end) {
+  if (!numbers::expressionFits(m.calc, 1)) return kDeclined;
+  const std::uint8_t* source = v.variableBlock(v.word(static_cast<std::uint16_t>(value + 2)));
+  const std::uint16_t header = numbers::loadWord(source);
+  const std::size_t bytes = 2u * numbers::sizeInWords(header);
+  // A header poked past the slot size is left to the fetch.
+  if (bytes > kParagraphBytes && bytes > m.config.slotBytes()) return kDeclined;
+  if (targetCode == tok::kLongVar && numbers::lengthOf(header) > m.settings.wordSetting) return kDeclined;
+  if (target == source) return end;
+  // Blocks are whole paragraphs, so a short value moves as one paragraph.
+  if (bytes <= kParagraphBytes) {
+    std::memcpy(target, source, kParagraphBytes);
+  } else {
+    numbers::copyBytes(target, source, bytes);
+  }
+  return end;
+}
+
+/// `v = a + b` or `v = a - b` on small integers (the counting statement of loops): the result goes
+/// straight into the target's block. `a` is read already; `op` is the position of its operator.
+inline std::uint16_t assignSum(Machine& m, const FastView& v, std::uint8_t targetCode, std::uint8_t* target,
+                               SmallOperand a, std::uint16_t op) {
+  const std::uint8_t sign = v.data[op];
+  if (sign != tok::kPlus && sign != tok::kMinus) return kDeclined;
+  const SmallOperand b = smallOperand(v, static_cast<std::uint16_t>(op + 1));
+  if (b.end == kDeclined || !endsExpression(v.data[b.end])) return kDeclined;
+  if (!numbers::expressionFits(m.calc, 2)) return kDeclined;
+  const std::int64_t sum = sign == tok::kPlus ? a.value + b.value : a.value - b.value;
+  const std::uint64_t magnitude = sum < 0 ? 0 - static_cast<std::uint64_t>(sum) : static_cast<std::uint64_t>(sum);
+  const std::uint16_t words = magnitudeWords(magnitude);
+  if (targetCode == tok::kLongVar && words > m.settings.wordSetting) return kDeclined;
+  storeBlockMagnitude(target, magnitude,
+                      words == 0 ? numbers::kZeroHeader : numbers::makeHeader(numbers::Type::Integer, words, sum < 0));
+  return b.end;
+}
+
+}  // namespace fast
+
+/// `v = w`, `v = a + b`, `v = a - b` to a plain long or full-length variable v, where w is a plain
+/// variable and a, b are small integers (plain variables, one-word literals, 0); `pc` is just after
+/// v's type byte. Returns the position after the statement, or kDeclined.
+inline std::uint16_t assignFast(Machine& m, const FastView& v, std::uint16_t pc) {
+  const std::uint8_t targetCode = v.data[pc - 1];
+  const auto eq = static_cast<std::uint16_t>(pc + 1 + v.data[pc]);
+  if (!fast::isPlainVariable(targetCode) || v.data[eq] != text::tok::kEq) return kDeclined;
+  std::uint8_t* target = v.variableBlock(v.word(static_cast<std::uint16_t>(pc + 1)));
+  const auto value = static_cast<std::uint16_t>(eq + 1);
+  const fast::SmallOperand a = fast::smallOperand(v, value);
+  if (a.end != kDeclined && !fast::endsExpression(v.data[a.end])) {
+    return fast::assignSum(m, v, targetCode, target, a, a.end);
+  }
+  if (!fast::isPlainVariable(v.data[value])) return kDeclined;
+  const auto end = static_cast<std::uint16_t>(value + 2 + v.data[value + 1]);
+  if (!fast::endsExpression(v.data[end])) return kDeclined;
+  return fast::copyVariable(m, v, targetCode, target, value, end);
+}
+
+/// `next` [v] of a loop over a long variable with a positive step, the variable holding a
+/// nonnegative integer of at most three words; `pc` is just after the `next` token. Returns the
+/// loop body's position while passes remain, else the position after the statement; kDeclined
+/// for any other loop and wherever the step would be refused.
+inline std::uint16_t nextFast(Machine& m, const FastView& v, std::uint16_t pc) {
+  RunState& r = m.run;
+  if (r.loopDepth == 0) return kDeclined;
+  LoopFrame& f = r.loops[r.loopDepth - 1];
+  if (f.kind != text::tok::kLongVar || (f.step & numbers::kSignBit) != 0 || f.body == 0) return kDeclined;
+  std::uint16_t end = pc;
+  if (isReferenceCode(v.data[pc])) {
+    if (v.data[pc] != f.kind || v.word(static_cast<std::uint16_t>(pc + 2)) != f.variable) return kDeclined;
+    end = static_cast<std::uint16_t>(pc + 2 + v.data[pc + 1]);
+  }
+  std::uint8_t* block = v.variableBlock(f.variable);
+  const std::uint16_t header = numbers::loadWord(block);
+  if ((header & (numbers::kTypeMask | numbers::kSignBit)) != 0 || numbers::lengthOf(header) > 3) return kDeclined;
+  const std::uint64_t magnitude = fast::blockMagnitude(block, header) + f.step;
+  // The length grows only by a carry out of the top word (a poked leading zero word stays).
+  const std::uint16_t words = std::max(fast::magnitudeWords(magnitude), numbers::lengthOf(header));
+  if (words > m.settings.wordSetting) return kDeclined;
+  fast::storeBlockMagnitude(block, magnitude, numbers::makeHeader(numbers::Type::Integer, words));
+  if (--f.count != 0) [[likely]] return f.body;
+  --r.loopDepth;
+  return end;
+}
+
+}  // namespace kestra::exec
