@@ -6,6 +6,7 @@
 #include "numbers/calc_stack.h"
 #include "numbers/function_table.h"
 #include "numbers/operand.h"
+#include "numbers/operator_precedence.h"
 #include "numbers/operators.h"
 #include "numbers/value.h"
 #include "text/code.h"
@@ -15,13 +16,10 @@ namespace {
 
 namespace tok = text::tok;
 
-// Sentinels below every operator token mark where one evaluation's pending operators begin.
+// Sentinels of no precedence mark where one evaluation's pending operators begin.
 constexpr std::uint8_t kGeneralSentinel = 0;
 constexpr std::uint8_t kParenSentinel = 1;
-constexpr std::uint8_t kUnaryMinus = 0xDC;
 constexpr std::uint8_t kCloseParen = ')';
-// An operator applies the pending ones that bind more tightly: those above its token minus this.
-constexpr int kLevelSpan = 6;
 
 std::uint8_t peek(Machine& m) { return *m.data(m.run.pc); }
 
@@ -34,7 +32,7 @@ void pushOperator(CalcStack& c, std::uint8_t op) {
 }
 
 void applyPending(Machine& m, std::uint8_t op) {
-  if (op == kUnaryMinus) {
+  if (op == tok::kUnaryMinus) {
     negateTop(m);
     return;
   }
@@ -43,10 +41,10 @@ void applyPending(Machine& m, std::uint8_t op) {
   kApplyTable[op](m, ValueRef(data + m.calc.top), ValueRef(data + right));
 }
 
-/// Applies pending operators while the one on top is above `bound`.
-void reduceAbove(Machine& m, int bound) {
+/// Applies pending operators while the one on top binds at least as tightly as `level`.
+void reduceFrom(Machine& m, Precedence level) {
   CalcStack& c = m.calc;
-  while (c.ops[c.opDepth - 1] > bound) {
+  while (kPrecedence[c.ops[c.opDepth - 1]] >= level) {
     --c.opDepth;
     applyPending(m, c.ops[c.opDepth]);
   }
@@ -61,9 +59,9 @@ void parsePrefixSigns(Machine& m, const std::uint8_t* code) {
     if (t == tok::kPlus) {
       ++m.run.pc;
     } else if (t == tok::kMinus) {
-      if (c.ops[c.opDepth - 1] >= kUnaryMinus) raise(Msg::SyntaxError);
+      if (kPrecedence[c.ops[c.opDepth - 1]] >= Precedence::Additive) raise(Msg::SyntaxError);
       ++m.run.pc;
-      pushOperator(c, kUnaryMinus);
+      pushOperator(c, tok::kUnaryMinus);
     } else {
       return;
     }
@@ -88,15 +86,15 @@ std::uint8_t runExpression(Machine& m, std::uint8_t sentinel) {
     }
     const std::uint8_t t = code[m.run.pc];
     if (!isOperatorToken(t)) {
-      reduceAbove(m, kParenSentinel);
+      reduceFrom(m, Precedence::Or);
       --c.opDepth;  // the sentinel
       --c.nesting;
       return t;
     }
-    // The unary-minus value has no binary meaning; met in code it is refused like any
-    // unassigned operator token.
-    if (t == kUnaryMinus) raise(Msg::SyntaxError);
-    reduceAbove(m, int{t} - kLevelSpan);
+    // Unary minus and the unassigned operator tokens have no binary meaning: refused where met.
+    const Precedence level = kPrecedence[t];
+    if (level == Precedence::None || t == tok::kUnaryMinus) raise(Msg::SyntaxError);
+    reduceFrom(m, level);
     ++m.run.pc;
     pushOperator(c, t);
   }

@@ -102,6 +102,7 @@ constexpr std::uint8_t kGe = 0xD3;
 constexpr std::uint8_t kLt = 0xD4;
 constexpr std::uint8_t kLe = 0xD5;
 constexpr std::uint8_t kNe = 0xD6;
+constexpr std::uint8_t kUnaryMinus = 0xDC;  // no spelling: unary minus pending in the evaluator
 constexpr std::uint8_t kPlus = 0xDD;
 constexpr std::uint8_t kMinus = 0xDE;
 constexpr std::uint8_t kTimes = 0xE5;
