@@ -3,7 +3,9 @@
 // function's own `)`. A missing comma or closing parenthesis is "Syntax error". Each reader leaves
 // pc behind what it consumed.
 #pragma once
+#include <array>
 #include <cstdint>
+#include <utility>
 
 #include "numbers/value.h"
 
@@ -31,6 +33,21 @@ void requireInteger(numbers::ConstValueRef v);
 
 /// The `index`-th (0: the first, deepest) of the `count` arguments on top of the stack.
 numbers::ValueRef argumentAt(Machine& m, unsigned count, unsigned index);
+/// The `N` arguments on top of the stack, the first (deepest) first.
+template <unsigned N>
+std::array<numbers::ValueRef, N> topArguments(Machine& m) {
+  return [&m]<std::size_t... I>(std::index_sequence<I...>) {
+    return std::array<numbers::ValueRef, N>{argumentAt(m, N, I)...};
+  }(std::make_index_sequence<N>{});
+}
+/// Reads the arguments of a function that takes exactly `N` (as readArgument, the last as
+/// readLastArgument) and returns them, the first first. They stay on the stack.
+template <unsigned N>
+std::array<numbers::ValueRef, N> readArguments(Machine& m) {
+  for (unsigned i = 1; i < N; ++i) readArgument(m);
+  readLastArgument(m);
+  return topArguments<N>(m);
+}
 /// Drops all but the first of the `count` arguments on top; the first becomes the top, where a
 /// function leaves its result. The dropped values stay readable until the next push.
 void keepFirstArgument(Machine& m, unsigned count);

@@ -28,10 +28,7 @@ bool bitOf(ConstValueRef x, std::uint32_t n) {
 }  // namespace
 
 void execBit(Machine& m) {
-  readArgument(m);
-  readLastArgument(m);
-  const ConstValueRef n = argumentAt(m, 2, 0);
-  const ConstValueRef x = argumentAt(m, 2, 1);
+  const auto [n, x] = readArguments<2>(m);
   requireInteger(x);
   bool result = false;
   if (!x.isZero()) {
@@ -46,10 +43,7 @@ void execBit(Machine& m) {
 }
 
 void execSft(Machine& m) {
-  readArgument(m);
-  readLastArgument(m);
-  const ValueRef x = argumentAt(m, 2, 0);
-  const ConstValueRef n = argumentAt(m, 2, 1);
+  const auto [x, n] = readArguments<2>(m);
   const Type type = x.type();
   if (type != Type::Integer && type != Type::Real) raise(Msg::IllegalParameter);
   requireInteger(n);

@@ -33,10 +33,7 @@ using WordOp = std::uint16_t (*)(std::uint16_t, std::uint16_t);
 
 /// left := left op right word by word over the longer length (`overLonger`) or the shorter.
 void combine(Machine& m, WordOp op, bool overLonger) {
-  readArgument(m);
-  readLastArgument(m);
-  const ValueRef left = argumentAt(m, 2, 0);
-  const ConstValueRef right = argumentAt(m, 2, 1);
+  const auto [left, right] = readArguments<2>(m);
   requireNonNegativeInteger(left);
   requireNonNegativeInteger(right);
   const std::size_t nl = left.length();
@@ -58,10 +55,7 @@ enum class BitChange { Set, Reset, Reverse };
 /// bitset(n, x) and its kin: the index n is a one-word non-negative integer whose word n / 16 + 1
 /// lies within the word limit.
 void changeBit(Machine& m, BitChange change) {
-  readArgument(m);
-  readLastArgument(m);
-  const ConstValueRef index = argumentAt(m, 2, 0);
-  const ConstValueRef x = argumentAt(m, 2, 1);
+  const auto [index, x] = readArguments<2>(m);
   requireNonNegativeInteger(x);
   requireNonNegativeInteger(index);
   if (index.length() > 1) raise(Msg::IllegalParameter);
@@ -70,7 +64,7 @@ void changeBit(Machine& m, BitChange change) {
   if (word + 1 > m.config.wordLimit) raise(Msg::IllegalParameter);
   const auto mask = static_cast<std::uint16_t>(1u << (n % kBitsPerWord));
   // The result is built in the index's slot, below x, so that x can grow in place there.
-  const ValueRef out = argumentAt(m, 2, 0);
+  const ValueRef out = index;
   std::size_t length = x.length();
   if (word >= length && change == BitChange::Reset) {
     out.assign(x);

@@ -64,8 +64,7 @@ void foldArguments(Machine& m, Step integerStep, Step polynomialStep) {
   while (more) {
     more = readListArgument(m);
     requireOperand(numbers::topValue(m));
-    const ValueRef left = argumentAt(m, 2, 0);
-    const ValueRef right = argumentAt(m, 2, 1);
+    const auto [left, right] = topArguments<2>(m);
     const bool polynomial = isPolynomial(left) || isPolynomial(right);
     (polynomial ? polynomialStep : integerStep)(m, left, right);
     keepFirstArgument(m, 2);

@@ -61,10 +61,7 @@ int kronecker(ScratchNumber& a, bool aNegative, ScratchNumber& b, bool bNegative
 }
 
 void execKro(Machine& m) {
-  readArgument(m);
-  readLastArgument(m);
-  const numbers::ConstValueRef a = argumentAt(m, 2, 0);
-  const numbers::ConstValueRef b = argumentAt(m, 2, 1);
+  const auto [a, b] = readArguments<2>(m);
   requireInteger(a);
   requireInteger(b);
   static ScratchNumber x, y;

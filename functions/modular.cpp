@@ -113,10 +113,7 @@ void squareRootModulo(ScratchNumber& x, const ScratchNumber& a, const ScratchNum
 }  // namespace
 
 void execModinv(Machine& m) {
-  readArgument(m);
-  readLastArgument(m);
-  const ConstValueRef a = argumentAt(m, 2, 0);
-  const ConstValueRef modulusValue = argumentAt(m, 2, 1);
+  const auto [a, modulusValue] = readArguments<2>(m);
   requireInteger(a);
   requirePositiveInteger(modulusValue);
   static ScratchNumber modulus, x, result;
@@ -128,12 +125,7 @@ void execModinv(Machine& m) {
 }
 
 void execModpow(Machine& m) {
-  readArgument(m);
-  readArgument(m);
-  readLastArgument(m);
-  const ConstValueRef a = argumentAt(m, 3, 0);
-  const ConstValueRef n = argumentAt(m, 3, 1);
-  const ConstValueRef modulusValue = argumentAt(m, 3, 2);
+  const auto [a, n, modulusValue] = readArguments<3>(m);
   if (modulusValue.type() == numbers::Type::Polynomial || modulusValue.type() == numbers::Type::ModPolynomial) {
     return polynomialModpow(m);
   }
@@ -159,10 +151,7 @@ void execModpow(Machine& m) {
 }
 
 void execModsqrt(Machine& m) {
-  readArgument(m);
-  readLastArgument(m);
-  const ConstValueRef a = argumentAt(m, 2, 0);
-  const ConstValueRef p = argumentAt(m, 2, 1);
+  const auto [a, p] = readArguments<2>(m);
   requireInteger(a);
   requirePositiveInteger(p);
   if ((p.word(0) & 1) == 0 || (p.length() == 1 && p.word(0) == 1)) raise(Msg::IllegalParameter);

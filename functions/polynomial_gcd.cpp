@@ -176,9 +176,7 @@ void polynomialLcmStep(Machine& m, ValueRef left, ConstValueRef right) {
 }
 
 void polynomialModpow(Machine& m) {
-  const ValueRef a = argumentAt(m, 3, 0);
-  const ConstValueRef n = argumentAt(m, 3, 1);
-  const ConstValueRef divisor = argumentAt(m, 3, 2);
+  const auto [a, n, divisor] = topArguments<3>(m);
   requireInteger(n);
   if (n.negative()) raise(Msg::IllegalParameter);
   if (isModular(divisor)) {

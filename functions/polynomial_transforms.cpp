@@ -1,5 +1,7 @@
 // Functions that make a new polynomial from one: monic(, diff(, val( (evaluation and
 // composition) and modmul(.
+#include <array>
+
 #include "functions/arguments.h"
 #include "functions/polynomials.h"
 #include "machine/machine.h"
@@ -95,18 +97,15 @@ std::uint16_t evaluateModular(const Machine& m, ConstValueRef p, ConstValueRef x
   return static_cast<std::uint16_t>(r);
 }
 
-/// Reads `a, b, m)` of modmul( and checks their kinds.
-void readModmulArguments(Machine& m) {
-  readArgument(m);
-  readArgument(m);
-  readLastArgument(m);
-  for (unsigned i = 0; i < 2; ++i) {
-    const ConstValueRef v = argumentAt(m, 3, i);
+/// Reads `a, b, m)` of modmul(, checks their kinds and returns them.
+std::array<ValueRef, 3> readModmulArguments(Machine& m) {
+  const auto [a, b, modulus] = readArguments<3>(m);
+  for (const ConstValueRef v : {a, b}) {
     if (!v.isZero() && v.type() != Type::Polynomial) raise(Msg::IllegalParameter);
   }
-  const ConstValueRef modulus = argumentAt(m, 3, 2);
   requireInteger(modulus);
   if (modulus.negative()) raise(Msg::IllegalParameter);
+  return {a, b, modulus};
 }
 
 /// Replaces the top value by itself `@` the value in `modulus`.
@@ -155,8 +154,7 @@ void execDiff(Machine& m) {
 }
 
 void evaluatePolynomialAt(Machine& m) {
-  const ValueRef p = argumentAt(m, 2, 0);
-  const ConstValueRef x = argumentAt(m, 2, 1);
+  const auto [p, x] = topArguments<2>(m);
   switch (p.type()) {
     case Type::Polynomial: {
       const std::uint8_t kind = numbers::classOf(x.header());
@@ -177,10 +175,7 @@ void evaluatePolynomialAt(Machine& m) {
 
 void execModmul(Machine& m) {
   numbers::checkScratch(m, kModmulSlots);
-  readModmulArguments(m);
-  const ValueRef a = argumentAt(m, 3, 0);
-  const ConstValueRef b = argumentAt(m, 3, 1);
-  const ConstValueRef modulus = argumentAt(m, 3, 2);
+  const auto [a, b, modulus] = readModmulArguments(m);
   if (a.isZero() || b.isZero()) {
     a.setZero();
     return keepFirstArgument(m, 3);
