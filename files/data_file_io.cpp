@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "files/dos_files.h"
 #include "files/host_errors.h"
 #include "machine/machine.h"
 #include "machine/messages.h"
@@ -13,7 +14,6 @@ namespace kestra::files {
 namespace {
 
 constexpr std::size_t kReadChunk = 4096;
-constexpr std::uint8_t kEndOfFileMark = 26;
 
 }  // namespace
 

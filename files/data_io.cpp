@@ -9,6 +9,7 @@
 #include "exec/variables.h"
 #include "files/data_file_io.h"
 #include "files/data_files.h"
+#include "files/dos_files.h"
 #include "files/redirection.h"
 #include "files/value_records.h"
 #include "machine/channels.h"
@@ -25,8 +26,6 @@ namespace {
 
 namespace tok = text::tok;
 
-constexpr std::uint8_t kLF = 10;
-constexpr std::uint8_t kEndOfFileMark = 26;
 
 /// Skips a `,` or `;` after an item; false when neither stands there.
 bool takeSeparator(Machine& m) { return text::takeCode(m, tok::kComma) || text::takeCode(m, tok::kSemicolon); }

@@ -1,5 +1,6 @@
 #include "files/dos_files.h"
 
+#include "files/host_errors.h"
 #include "files/host_path.h"
 #include "machine/messages.h"
 #include "platform/host_directory.h"
@@ -39,8 +40,16 @@ platform::AtomicFile beginReplacing(std::string_view dosName, HostError& error) 
   return platform::AtomicFile::begin(p.path, error);
 }
 
+void replaceDosFile(std::string_view dosName, std::span<const std::uint8_t> bytes) {
+  HostError error = HostError::None;
+  platform::AtomicFile file = beginReplacing(dosName, error);
+  checkHost(error, {Msg::WriteProtected, Msg::WriteProtected, Msg::WriteProtected});
+  constexpr HostErrorMessages kWriteFailed{Msg::DiskError, Msg::DiskError, Msg::DiskError};
+  checkHost(file.write(bytes), kWriteFailed);
+  checkHost(file.commit(), kWriteFailed);
+}
+
 HostError seekToAppend(HostFile& f) {
-  constexpr std::uint8_t kEndOfFileMark = 26;
   std::uint64_t end = f.size();
   if (end > 0) {
     std::uint8_t last = 0;

@@ -173,13 +173,7 @@ bool execFreeze(Machine& m) {
     exec::discardContinuation(m);
     exec::resetRunStateKeepHandler(m);
   }
-  const std::vector<std::uint8_t> image = freezeImage(m, now());
-  HostError error = HostError::None;
-  platform::AtomicFile file = beginReplacing(name, error);
-  checkHost(error, {Msg::WriteProtected, Msg::WriteProtected, Msg::WriteProtected});
-  constexpr HostErrorMessages kWriteFailed{Msg::DiskError, Msg::DiskError, Msg::DiskError};
-  checkHost(file.write(image), kWriteFailed);
-  checkHost(file.commit(), kWriteFailed);
+  replaceDosFile(name, freezeImage(m, now()));
   toPrompt(m);
 }
 

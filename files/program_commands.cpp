@@ -10,7 +10,6 @@
 #include "files/append_renumber.h"
 #include "files/dos_files.h"
 #include "files/file_command.h"
-#include "files/host_errors.h"
 #include "files/name_argument.h"
 #include "files/open_files.h"
 #include "files/program_image.h"
@@ -60,12 +59,7 @@ bool textOption(Machine& m) {
 bool writeProgramFile(Machine& m, const std::string& name, std::span<const std::uint8_t> image) {
   if (dosFileExists(name) && !confirmRewrite(m)) return false;
   probeWriteProtection(name);
-  HostError error = HostError::None;
-  platform::AtomicFile file = beginReplacing(name, error);
-  checkHost(error, {Msg::WriteProtected, Msg::WriteProtected, Msg::WriteProtected});
-  constexpr HostErrorMessages kWriteFailed{Msg::DiskError, Msg::DiskError, Msg::DiskError};
-  checkHost(file.write(image), kWriteFailed);
-  checkHost(file.commit(), kWriteFailed);
+  replaceDosFile(name, image);
   return true;
 }
 

@@ -3,6 +3,7 @@
 #include <array>
 #include <string_view>
 
+#include "files/dos_files.h"
 #include "machine/machine.h"
 #include "machine/messages.h"
 #include "text/code.h"
@@ -17,9 +18,6 @@ namespace {
 
 namespace tok = text::tok;
 
-constexpr std::uint8_t kEndOfFileMark = 26;
-constexpr std::uint8_t kLF = 10;
-constexpr std::size_t kEndMarkerBytes = 2;
 /// A stored line with no code: link, number, indent and CR.
 constexpr std::size_t kEmptyStoredLine = 6;
 

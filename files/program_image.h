@@ -3,6 +3,7 @@
 // the text form is the listing, each line followed by CR LF. Building and checking images works
 // on byte vectors, never on the text area in place, so a failure leaves the program as it was.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -13,6 +14,9 @@ struct Machine;
 }
 
 namespace kestra::files {
+
+/// The zero word that ends a coded image.
+constexpr std::size_t kEndMarkerBytes = 2;
 
 /// The coded image of the program (references must be unresolved, variables unlinked).
 std::vector<std::uint8_t> codedImage(Machine& m);

@@ -18,7 +18,6 @@ namespace {
 constexpr std::size_t kReadLimit = 65520;
 constexpr std::size_t kTooLarge = 65280;
 constexpr std::uint8_t kCodedFileMark = 0;
-constexpr std::size_t kEndMarkerBytes = 2;
 
 /// The name to open: the given one, or the selector's choice (echoed as if typed); nothing when
 /// the selector is left or finds nothing (`outcome` says which).

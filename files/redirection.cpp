@@ -24,9 +24,6 @@ namespace {
 
 namespace tok = text::tok;
 
-constexpr std::uint8_t kCR = 13;
-constexpr std::uint8_t kLF = 10;
-constexpr std::uint8_t kEndOfFileMark = 26;
 constexpr HostErrorMessages kOpenFailed{Msg::CannotOpen, Msg::CannotOpen, Msg::CannotOpen};
 
 /// The text of the string literal whose opening quote is at `pos`, and the position after it
@@ -146,7 +143,7 @@ std::string readRedirectLine(Machine& m) {
   while (line.size() < exec::kAnswerLimit) {
     std::uint8_t b = 0;
     if (readData(f, std::span(&b, 1)) == 0) raise(Msg::NoData);
-    if (b == kCR || b == kEndOfFileMark) break;
+    if (b == text::kCR || b == kEndOfFileMark) break;
     if (b != kLF) line.push_back(static_cast<char>(b));
   }
   return line;
