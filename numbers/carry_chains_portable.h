@@ -8,18 +8,6 @@ namespace kestra::numbers::carry_portable {
 using Limb = std::uint64_t;
 using Wide = unsigned __int128;
 
-/// rp[0..4) -= ap[0..4) * d + borrow; returns the new borrow. ap is read before rp is written.
-inline Limb subMul4(Limb* rp, const Limb* ap, Limb d, Limb borrow) {
-  const Limb a[4] = {ap[0], ap[1], ap[2], ap[3]};
-  for (int i = 0; i < 4; ++i) {
-    const Wide p = Wide{a[i]} * d + borrow;
-    const auto low = static_cast<Limb>(p);
-    borrow = static_cast<Limb>(p >> 64) + (rp[i] < low ? 1 : 0);
-    rp[i] -= low;
-  }
-  return borrow;
-}
-
 /// The 32 bytes at dst = the 32 bytes at src (four digits) * w + carry; returns the new carry.
 /// src is read before dst is written.
 inline Limb mul4(void* dst, const void* src, Limb w, Limb carry) {

@@ -9,42 +9,6 @@ namespace kestra::numbers::carry_x86_64 {
 
 using Limb = std::uint64_t;
 
-/// rp[0..4) -= ap[0..4) * d + borrow; returns the new borrow (below 2^64 while the old one is).
-/// The sum is taken off in one subtract-with-borrow chain. ap is read before rp is written.
-inline Limb subMul4(Limb* rp, const Limb* ap, Limb d, Limb borrow) {
-  Limb t0, t1, t2, h0, h1, h2;
-  asm("movq %[d], %%rax\n\t"
-      "mulq 0(%[a])\n\t"
-      "movq %%rax, %[t0]\n\t"
-      "movq %%rdx, %[h0]\n\t"
-      "movq %[d], %%rax\n\t"
-      "mulq 8(%[a])\n\t"
-      "movq %%rax, %[t1]\n\t"
-      "movq %%rdx, %[h1]\n\t"
-      "movq %[d], %%rax\n\t"
-      "mulq 16(%[a])\n\t"
-      "movq %%rax, %[t2]\n\t"
-      "movq %%rdx, %[h2]\n\t"
-      "movq %[d], %%rax\n\t"
-      "mulq 24(%[a])\n\t"
-      "addq %[b], %[t0]\n\t"  // the subtrahend: products, shifted high halves, old borrow
-      "adcq %[h0], %[t1]\n\t"
-      "adcq %[h1], %[t2]\n\t"
-      "adcq %[h2], %%rax\n\t"
-      "adcq $0, %%rdx\n\t"
-      "subq %[t0], 0(%[r])\n\t"
-      "sbbq %[t1], 8(%[r])\n\t"
-      "sbbq %[t2], 16(%[r])\n\t"
-      "sbbq %%rax, 24(%[r])\n\t"
-      "adcq $0, %%rdx\n\t"
-      "movq %%rdx, %[b]"
-      : [t0] "=&r"(t0), [t1] "=&r"(t1), [t2] "=&r"(t2), [h0] "=&r"(h0), [h1] "=&r"(h1), [h2] "=&r"(h2),
-        [b] "+r"(borrow)
-      : [a] "r"(ap), [r] "r"(rp), [d] "r"(d)
-      : "rax", "rdx", "cc", "memory");
-  return borrow;
-}
-
 /// The 32 bytes at dst = the 32 bytes at src (four digits) * w + carry; returns the new carry.
 /// All four digits of src are read before any is written, so dst may be src.
 inline Limb mul4(void* dst, const void* src, Limb w, Limb carry) {

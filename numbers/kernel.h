@@ -9,31 +9,10 @@
 #include <cstdint>
 #include <span>
 
-#include "numbers/carry_chains.h"
+#include "numbers/limb_loops.h"
+#include "numbers/plain_loops.h"
 
 namespace kestra::numbers::kernel {
-
-template <class Digit>
-struct WideOf;
-template <>
-struct WideOf<std::uint16_t> {
-  using type = std::uint32_t;
-};
-template <>
-struct WideOf<std::uint32_t> {
-  using type = std::uint64_t;
-};
-template <>
-struct WideOf<std::uint64_t> {
-  using type = unsigned __int128;
-};
-
-/// The double-width type that holds a digit-by-digit product plus two digits.
-template <class Digit>
-using Wide = typename WideOf<Digit>::type;
-
-template <class Digit>
-constexpr unsigned kDigitBits = sizeof(Digit) * 8;
 
 /// Length of `a` without its high zero digits.
 template <class Digit>
@@ -60,38 +39,49 @@ constexpr int compare(std::span<const Digit> a, std::span<const Digit> b) {
   return compareN(a, b);
 }
 
+/// 64-bit digits run the limb loops of the selected variant (limb_loops.h); narrower digits run
+/// the plain loops.
+template <class Digit>
+constexpr bool kRunsOnLimbs = sizeof(Digit) == sizeof(limbs::Limb);
+
 /// r := a + b over a.size() == b.size() digits; returns the carry. r may be a or b.
 template <class Digit>
-constexpr Digit addN(std::span<Digit> r, std::span<const Digit> a, std::span<const Digit> b) {
+Digit addN(std::span<Digit> r, std::span<const Digit> a, std::span<const Digit> b) {
   assert(a.size() == b.size() && r.size() >= a.size());
-  const std::size_t n = a.size();
-  Digit* rp = r.data();
-  const Digit* ap = a.data();
-  const Digit* bp = b.data();
-  Digit carry = 0;
-  for (std::size_t i = 0; i < n; ++i) {
-    const Wide<Digit> s = Wide<Digit>(ap[i]) + bp[i] + carry;
-    rp[i] = Digit(s);
-    carry = Digit(s >> kDigitBits<Digit>);
-  }
-  return carry;
+  if constexpr (kRunsOnLimbs<Digit>) return limbs::addN(r.data(), a.data(), b.data(), a.size());
+  else return plain::addN<Digit>(r, a, b);
 }
 
 /// r := a - b over a.size() == b.size() digits; returns the borrow. r may be a or b.
 template <class Digit>
-constexpr Digit subN(std::span<Digit> r, std::span<const Digit> a, std::span<const Digit> b) {
+Digit subN(std::span<Digit> r, std::span<const Digit> a, std::span<const Digit> b) {
   assert(a.size() == b.size() && r.size() >= a.size());
-  const std::size_t n = a.size();
-  Digit* rp = r.data();
-  const Digit* ap = a.data();
-  const Digit* bp = b.data();
-  Digit borrow = 0;
-  for (std::size_t i = 0; i < n; ++i) {
-    const Wide<Digit> s = Wide<Digit>(ap[i]) - bp[i] - borrow;
-    rp[i] = Digit(s);
-    borrow = Digit(s >> kDigitBits<Digit>) & 1;
-  }
-  return borrow;
+  if constexpr (kRunsOnLimbs<Digit>) return limbs::subN(r.data(), a.data(), b.data(), a.size());
+  else return plain::subN<Digit>(r, a, b);
+}
+
+/// r := a * d over a.size() digits; returns the high digit. r may be a.
+template <class Digit>
+Digit mulDigit(std::span<Digit> r, std::span<const Digit> a, Digit d) {
+  assert(r.size() >= a.size());
+  if constexpr (kRunsOnLimbs<Digit>) return limbs::mul1(r.data(), a.data(), a.size(), d);
+  else return plain::mulDigit<Digit>(r, a, d);
+}
+
+/// r := r + a * d over a.size() digits; returns the carry digit.
+template <class Digit>
+Digit addMulDigit(std::span<Digit> r, std::span<const Digit> a, Digit d) {
+  assert(r.size() >= a.size());
+  if constexpr (kRunsOnLimbs<Digit>) return limbs::addMul1(r.data(), a.data(), a.size(), d);
+  else return plain::addMulDigit<Digit>(r, a, d);
+}
+
+/// r := r - a * d over a.size() digits; returns the borrow digit.
+template <class Digit>
+Digit subMulDigit(std::span<Digit> r, std::span<const Digit> a, Digit d) {
+  assert(r.size() >= a.size());
+  if constexpr (kRunsOnLimbs<Digit>) return limbs::subMul1(r.data(), a.data(), a.size(), d);
+  else return plain::subMulDigit<Digit>(r, a, d);
 }
 
 /// r := a + d over a.size() digits; returns the carry. r may be a.
@@ -128,7 +118,7 @@ constexpr Digit subDigit(std::span<Digit> r, std::span<const Digit> a, Digit d) 
 
 /// r := a + b with a.size() >= b.size(), over a.size() digits; returns the carry. r may be a or b.
 template <class Digit>
-constexpr Digit add(std::span<Digit> r, std::span<const Digit> a, std::span<const Digit> b) {
+Digit add(std::span<Digit> r, std::span<const Digit> a, std::span<const Digit> b) {
   assert(a.size() >= b.size() && r.size() >= a.size());
   const std::size_t m = b.size();
   const Digit carry = addN<Digit>(r, a.first(m), b);
@@ -137,64 +127,11 @@ constexpr Digit add(std::span<Digit> r, std::span<const Digit> a, std::span<cons
 
 /// r := a - b with a.size() >= b.size(), over a.size() digits; returns the borrow. r may be a or b.
 template <class Digit>
-constexpr Digit sub(std::span<Digit> r, std::span<const Digit> a, std::span<const Digit> b) {
+Digit sub(std::span<Digit> r, std::span<const Digit> a, std::span<const Digit> b) {
   assert(a.size() >= b.size() && r.size() >= a.size());
   const std::size_t m = b.size();
   const Digit borrow = subN<Digit>(r, a.first(m), b);
   return subDigit<Digit>(r.subspan(m), a.subspan(m), borrow);
-}
-
-/// r := a * d over a.size() digits; returns the high digit. r may be a.
-template <class Digit>
-constexpr Digit mulDigit(std::span<Digit> r, std::span<const Digit> a, Digit d) {
-  assert(r.size() >= a.size());
-  const std::size_t n = a.size();
-  Digit* rp = r.data();
-  const Digit* ap = a.data();
-  Digit carry = 0;
-  for (std::size_t i = 0; i < n; ++i) {
-    const Wide<Digit> p = Wide<Digit>(ap[i]) * d + carry;
-    rp[i] = Digit(p);
-    carry = Digit(p >> kDigitBits<Digit>);
-  }
-  return carry;
-}
-
-/// r := r + a * d over a.size() digits; returns the carry digit.
-template <class Digit>
-constexpr Digit addMulDigit(std::span<Digit> r, std::span<const Digit> a, Digit d) {
-  assert(r.size() >= a.size());
-  const std::size_t n = a.size();
-  Digit* rp = r.data();
-  const Digit* ap = a.data();
-  Digit carry = 0;
-  for (std::size_t i = 0; i < n; ++i) {
-    const Wide<Digit> p = Wide<Digit>(ap[i]) * d + rp[i] + carry;
-    rp[i] = Digit(p);
-    carry = Digit(p >> kDigitBits<Digit>);
-  }
-  return carry;
-}
-
-/// r := r - a * d over a.size() digits; returns the borrow digit.
-template <class Digit>
-Digit subMulDigit(std::span<Digit> r, std::span<const Digit> a, Digit d) {
-  assert(r.size() >= a.size());
-  const std::size_t n = a.size();
-  Digit* rp = r.data();
-  const Digit* ap = a.data();
-  Digit borrow = 0;
-  std::size_t i = 0;
-  if constexpr (sizeof(Digit) == 8) {
-    for (; i + 4 <= n; i += 4) borrow = carry::subMul4(rp + i, ap + i, d, borrow);
-  }
-  for (; i < n; ++i) {
-    const Wide<Digit> p = Wide<Digit>(ap[i]) * d + borrow;
-    const Digit low = Digit(p);
-    borrow = Digit(p >> kDigitBits<Digit>) + (rp[i] < low ? 1 : 0);
-    rp[i] = Digit(rp[i] - low);
-  }
-  return borrow;
 }
 
 /// r := a << bits with 0 < bits < digit width, over a.size() digits; returns the bits shifted

@@ -48,10 +48,6 @@ TEST(CarryChains, MachineStepsMatchThePlainOnes) {
     Limb plain[4], machine[4];
     std::copy(std::begin(s.r), std::end(s.r), plain);
     std::copy(std::begin(s.r), std::end(s.r), machine);
-    EXPECT_EQ(carry_x86_64::subMul4(machine, s.a, s.factor, s.carryIn),
-              carry_portable::subMul4(plain, s.a, s.factor, s.carryIn));
-    EXPECT_TRUE(std::equal(plain, plain + 4, machine));
-
     EXPECT_EQ(carry_x86_64::mul4(machine, s.a, s.factor, s.carryIn), carry_portable::mul4(plain, s.a, s.factor, s.carryIn));
     EXPECT_TRUE(std::equal(plain, plain + 4, machine));
 

@@ -14,6 +14,7 @@
 #include "numbers/decimal_digits.h"
 #include "numbers/gcd.h"
 #include "numbers/kernel_div.h"
+#include "numbers/limb_loops.h"
 #include "numbers/magnitude.h"
 #include "tests/unit/gmp_oracle.h"
 
@@ -424,23 +425,34 @@ constexpr Operation kOperations[] = {
 
 // --- Fixture for both digit widths -------------------------------------------------------------
 
-template <unsigned Bits, std::size_t Limit>
+// A digit width and word limit, and for 32-bit digits (whose long operations run on 64-bit limbs)
+// the limb loop variant; a variant this processor cannot run is skipped.
+template <unsigned Bits, std::size_t Limit, limbs::Variant Loops = limbs::Variant::Portable>
 struct Build {
   static constexpr unsigned kBits = Bits;
   static constexpr std::size_t kLimit = Limit;
+  static constexpr limbs::Variant kLoops = Loops;
 };
 
 template <class B>
 class KernelTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    if (!limbs::canRun(B::kLoops)) GTEST_SKIP() << "no " << limbs::variantName(B::kLoops) << " loops here";
+    limbs::selectVariant(B::kLoops);
     gLimit = B::kLimit;
     mag::selectKernel(B::kBits, gLimit);
   }
-  void TearDown() override { mag::selectKernel(32, 542); }
+  void TearDown() override {
+    mag::selectKernel(32, 542);
+    limbs::selectVariant(limbs::startupVariant());
+  }
 };
 
-using Builds = ::testing::Types<Build<16, 542>, Build<32, 542>, Build<16, 846>, Build<32, 846>>;
+using limbs::Variant;
+using Builds = ::testing::Types<Build<16, 542>, Build<32, 542, Variant::Portable>, Build<32, 542, Variant::X86_64>,
+                                Build<32, 542, Variant::Adx>, Build<16, 846>, Build<32, 846, Variant::Portable>,
+                                Build<32, 846, Variant::X86_64>, Build<32, 846, Variant::Adx>>;
 TYPED_TEST_SUITE(KernelTest, Builds);
 
 std::string caseText(std::uint64_t seed, const Operation& op, const Words& a, const Words& b, mag::Word w) {
@@ -670,24 +682,30 @@ TYPED_TEST(DigitDividerTest, MatchesDoubleWidthDivision) {
   }
 }
 
-// Both instances, side by side on the same operands, give the same words and the same errors.
+// Both instances, side by side on the same operands, give the same words and the same errors,
+// whichever limb loops the 32-bit one runs.
 TEST(KernelWidths, SixteenAndThirtyTwoBitDigitsAgreeBitForBit) {
   constexpr std::size_t kLimit = 542;
   gLimit = kLimit;
   const std::uint64_t seed = std::random_device{}();
   std::mt19937_64 rng(seed);
-  for (const Operation& op : kOperations) {
-    for (int trial = 0; trial < 300; ++trial) {
-      const Words a = randomOperand(rng);
-      const Words b = randomOperand(rng);
-      const mag::Word w = mag::Word(rng());
-      mag::selectKernel(16, kLimit);
-      const Outcome narrow = run([&] { return op.kernel(a, b, w); });
-      mag::selectKernel(32, kLimit);
-      const Outcome wide = run([&] { return op.kernel(a, b, w); });
-      ASSERT_EQ(narrow, wide) << caseText(seed, op, a, b, w);
+  for (const limbs::Variant loops : limbs::kVariants) {
+    if (!limbs::canRun(loops)) continue;
+    limbs::selectVariant(loops);
+    for (const Operation& op : kOperations) {
+      for (int trial = 0; trial < 300; ++trial) {
+        const Words a = randomOperand(rng);
+        const Words b = randomOperand(rng);
+        const mag::Word w = mag::Word(rng());
+        mag::selectKernel(16, kLimit);
+        const Outcome narrow = run([&] { return op.kernel(a, b, w); });
+        mag::selectKernel(32, kLimit);
+        const Outcome wide = run([&] { return op.kernel(a, b, w); });
+        ASSERT_EQ(narrow, wide) << limbs::variantName(loops) << " " << caseText(seed, op, a, b, w);
+      }
     }
   }
+  limbs::selectVariant(limbs::startupVariant());
 }
 
 }  // namespace
