@@ -5,12 +5,16 @@
 
 namespace kestra {
 
+/// Word limits of the standard and the large programs.
+constexpr std::uint16_t kStandardWordLimit = 542;
+constexpr std::uint16_t kLargestWordLimit = 846;
+
 /// Word limit and kernel digit width of one program; everything else follows from these.
 struct BuildConfig {
-  std::uint16_t wordLimit;  // 542 (standard) or 846 (large)
+  std::uint16_t wordLimit;  // kStandardWordLimit or kLargestWordLimit
   std::uint8_t digitBits;   // 32 or 16
 
-  constexpr bool large() const { return wordLimit > 542; }
+  constexpr bool large() const { return wordLimit > kStandardWordLimit; }
   /// A full-size number slot: the word limit plus header and one spare word.
   constexpr std::uint16_t slotWords() const { return static_cast<std::uint16_t>(wordLimit + 2); }
   constexpr std::uint16_t slotBytes() const { return static_cast<std::uint16_t>(slotWords() * 2); }
@@ -23,9 +27,9 @@ struct BuildConfig {
   }
 };
 
-constexpr BuildConfig kStandard32{542, 32};
-constexpr BuildConfig kLarge32{846, 32};
-constexpr BuildConfig kStandard16{542, 16};
-constexpr BuildConfig kLarge16{846, 16};
+constexpr BuildConfig kStandard32{kStandardWordLimit, 32};
+constexpr BuildConfig kLarge32{kLargestWordLimit, 32};
+constexpr BuildConfig kStandard16{kStandardWordLimit, 16};
+constexpr BuildConfig kLarge16{kLargestWordLimit, 16};
 
 }  // namespace kestra

@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+#include "machine/build_config.h"
+
 namespace kestra::numbers {
 
 /// Default fraction words of reals.
@@ -20,7 +22,7 @@ constexpr std::uint32_t kInitialRandomSeed = 4660;
 struct NumberSettings {
   std::uint16_t point = kDefaultPoint;                         // fraction words of reals
   std::uint16_t displayDecimals = displayDecimalsFor(kDefaultPoint);  // fraction digits printed
-  std::uint16_t wordSetting = 542;     // words for long variables
+  std::uint16_t wordSetting = kStandardWordLimit;  // words for long variables
   std::uint16_t modulus = 0;           // 0: none, else a prime below 65536
   bool school = false;
   std::uint32_t randomSeed = kInitialRandomSeed;  // rnd, irnd, randomize

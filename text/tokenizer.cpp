@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "machine/build_config.h"
 #include "machine/messages.h"
 #include "text/char_class.h"
 #include "text/code.h"
@@ -13,7 +14,6 @@ namespace {
 
 constexpr std::size_t kVariableNameBytes = 16;
 constexpr std::size_t kLabelNameBytes = 23;
-constexpr std::uint16_t kLargestWordLimit = 846;
 constexpr std::uint32_t kLargestLineNumber = 65535;
 // The Shift-JIS character for the Greek letter pi, typed for #pi.
 constexpr std::uint8_t kPiLeadByte = 0x83;

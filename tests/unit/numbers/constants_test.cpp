@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "machine/build_config.h"
 #include "numbers/kernel_constants.h"
 #include "numbers/magnitude.h"
 #include "platform/host_files.h"
@@ -203,9 +204,9 @@ TEST_F(ConstantsFile, LeadingDecimalsMatchPublishedDigits) {
 
 // The large builds' longest fraction, beyond the file's 550 words, with both kernels.
 TEST(KernelConstants, ComputedBeyondTheStoredWords) {
-  constexpr std::size_t kFraction = 845;
+  constexpr std::size_t kFraction = kLargestWordLimit - 1;
   for (const unsigned bits : {32u, 16u}) {
-    magnitude::selectKernel(bits, 846);
+    magnitude::selectKernel(bits, kLargestWordLimit);
     for (const ConstantCase& c : kConstants) {
       if (bits == 16 && c.constant == Constant::EulerGamma) continue;  // slow, and the same code
       const std::vector<std::uint16_t> words = computeConstant(c.constant, kFraction);
@@ -213,10 +214,10 @@ TEST(KernelConstants, ComputedBeyondTheStoredWords) {
       independentValue(want, c.compute, kFraction);
       mpz_import(got.get(), words.size(), -1, sizeof(std::uint16_t), 0, 0, words.data());
       EXPECT_EQ(mpz_cmp(got.get(), want.get()), 0) << c.name << ", " << bits << "-bit digits";
-      EXPECT_EQ(magnitude::wordLimit(), 846u) << "the kernel's limit is put back";
+      EXPECT_EQ(magnitude::wordLimit(), kLargestWordLimit) << "the kernel's limit is put back";
     }
   }
-  magnitude::selectKernel(32, 542);
+  magnitude::selectKernel(32, kStandardWordLimit);
 }
 
 TEST_F(ConstantsFile, PrimeTablesMatchASieve) {

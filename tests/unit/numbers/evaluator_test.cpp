@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "exec/print_statement.h"
+#include "machine/build_config.h"
 #include "machine/messages.h"
 #include "numbers/calc_stack.h"
 #include "numbers/operators.h"
@@ -170,8 +171,8 @@ std::vector<ErrorCase> errorCases() {
       {"complex divisor", cat({num(7), op(tok::kBackslash), op(tok::kImagUnit)}), Msg::MustBeIntegerForBackslash},
       {"string dividend", cat({str("a"), op(tok::kBackslash), num(2)}), Msg::IllegalParameter},
       {"huge power", cat({num(2), op(tok::kCaret), longNum({0, 1})}), Msg::Overflow},
-      {"power past the limit", cat({num(2), op(tok::kCaret), num(16 * 846)}), Msg::Overflow},
-      {"negative power past the limit", cat({num(2), op(tok::kCaret), paren(cat({op(tok::kMinus), num(16 * 846 - 20)}))}),
+      {"power past the limit", cat({num(2), op(tok::kCaret), num(16 * kLargestWordLimit)}), Msg::Overflow},
+      {"negative power past the limit", cat({num(2), op(tok::kCaret), paren(cat({op(tok::kMinus), num(16 * kLargestWordLimit - 20)}))}),
        Msg::Overflow},
   };
 }

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "machine/build_config.h"
 #include "machine/messages.h"
 #include "text/code.h"
 #include "text/lister.h"
@@ -37,8 +38,6 @@ inline Bytes code(std::initializer_list<Piece> pieces) {
   return out;
 }
 
-constexpr std::uint16_t kStandardLimit = 542;
-constexpr std::uint16_t kLargeLimit = 846;
 
 /// Result of coding a line in one of the tokenizer's forms; `error` set when it raised.
 struct Coded {
@@ -48,7 +47,7 @@ struct Coded {
   Msg error = Msg::SyntaxError;
 };
 
-inline Coded codeText(std::string_view text, bool statementText = false, std::uint16_t wordLimit = kStandardLimit) {
+inline Coded codeText(std::string_view text, bool statementText = false, std::uint16_t wordLimit = kStandardWordLimit) {
   std::array<std::uint8_t, kCodedLineBytes> buf{};
   Coded c;
   try {

@@ -136,7 +136,7 @@ TEST(Tokenizer, FillsTheBufferExactly) {
 
 // The longest literal has as many words as the word limit; one digit more is "Overflow".
 TEST(Tokenizer, DecimalLiteralsStopAtTheWordLimit) {
-  for (std::uint16_t limit : {kStandardLimit, kLargeLimit}) {
+  for (std::uint16_t limit : {kStandardWordLimit, kLargestWordLimit}) {
     // 2^(16 limit) - 1 in decimal, by doubling a decimal string.
     std::string pow = "1";
     for (int i = 0; i < 16 * limit; ++i) {
@@ -173,7 +173,7 @@ TEST(Tokenizer, DecimalLiteralsStopAtTheWordLimit) {
         BasicError);
     // Leading zeros do not count.
     EXPECT_NO_THROW(codeStatementText("000" + largest, big, limit));
-    if (limit == kStandardLimit) {
+    if (limit == kStandardWordLimit) {
       // The 542-word literal fills a direct line's buffer exactly; with a line number it does not fit.
       EXPECT_EQ(codeText(largest, true).bytes.size(), std::size_t{kCodedLineBytes});
       EXPECT_EQ(codeText("10 " + largest).error, Msg::LineTooLong);
