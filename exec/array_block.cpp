@@ -10,6 +10,7 @@
 #include "machine/messages.h"
 #include "numbers/calc_stack.h"
 #include "numbers/evaluator.h"
+#include "numbers/short_word.h"
 #include "text/code.h"
 #include "text/code_cursor.h"
 
@@ -18,8 +19,6 @@ namespace {
 
 namespace tok = text::tok;
 using numbers::Type;
-
-constexpr std::uint16_t kShortLimit = 0x8000;
 
 struct Range {
   std::uint16_t lo;
@@ -155,9 +154,9 @@ void BlockWalk::next() {
 numbers::ConstValueRef elementValue(const ArrayBlock& b, const std::uint8_t* element, ShortValue& scratch) {
   if (b.kind != ElementKind::Short) return numbers::ConstValueRef(element);
   const std::uint16_t w = numbers::loadWord(element);
-  const std::uint16_t magnitude = w & (kShortLimit - 1);
+  const std::uint16_t magnitude = numbers::shortMagnitude(w);
   numbers::storeWord(scratch.data(), magnitude == 0 ? numbers::kZeroHeader
-                                                    : numbers::makeHeader(Type::Integer, 1, (w & kShortLimit) != 0));
+                                                    : numbers::makeHeader(Type::Integer, 1, numbers::shortNegative(w)));
   numbers::storeWord(scratch.data() + 2, magnitude);
   return numbers::ConstValueRef(scratch.data());
 }
@@ -169,7 +168,7 @@ void checkStorable(const ArrayBlock& b, numbers::ConstValueRef v, bool fill) {
     return;
   }
   if (fill && v.type() == Type::Real) raise(Msg::MustBeInteger);
-  if (v.type() != Type::Integer || v.length() != 1 || v.word(0) >= kShortLimit) raise(Msg::Overflow);
+  if (v.type() != Type::Integer || v.length() != 1 || v.word(0) > numbers::kShortMax) raise(Msg::Overflow);
 }
 
 void storeChecked(const ArrayBlock& b, std::uint8_t* element, numbers::ConstValueRef v) {
@@ -177,7 +176,7 @@ void storeChecked(const ArrayBlock& b, std::uint8_t* element, numbers::ConstValu
     if (element != v.bytes()) copyValueBytes(element, v.bytes(), v.sizeBytes());
     return;
   }
-  numbers::storeWord(element, v.isZero() ? 0 : static_cast<std::uint16_t>(v.word(0) | (v.header() & numbers::kSignBit)));
+  numbers::storeWord(element, v.isZero() ? 0 : numbers::makeShortWord(v.word(0), numbers::isNegative(v.header())));
 }
 
 }  // namespace kestra::exec

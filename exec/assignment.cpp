@@ -1,14 +1,12 @@
 #include "exec/assignment.h"
 
-#include <cstring>
-
 #include "machine/machine.h"
 #include "machine/messages.h"
-#include "numbers/byte_copy.h"
 #include "numbers/calc_stack.h"
 #include "numbers/evaluator.h"
 #include "numbers/integer_ops.h"
 #include "numbers/operators.h"
+#include "numbers/short_word.h"
 #include "numbers/value.h"
 #include "text/code.h"
 
@@ -17,8 +15,6 @@ namespace {
 
 using numbers::Type;
 namespace tok = text::tok;
-
-constexpr std::uint16_t kShortLimit = 0x8000;  // short magnitudes stay below this
 
 /// The sign-magnitude word for a short target; refuses what a short variable cannot hold.
 std::uint16_t shortWord(numbers::ConstValueRef v) {
@@ -29,8 +25,8 @@ std::uint16_t shortWord(numbers::ConstValueRef v) {
   if (numbers::lengthOf(header) > 1) raise(Msg::Overflow);
   if (type != Type::Integer) raise(Msg::MustBeInteger);
   const std::uint16_t magnitude = v.word(0);
-  if (magnitude >= kShortLimit) raise(Msg::Overflow);
-  return static_cast<std::uint16_t>(magnitude | (header & numbers::kSignBit));
+  if (magnitude > numbers::kShortMax) raise(Msg::Overflow);
+  return numbers::makeShortWord(magnitude, numbers::isNegative(header));
 }
 
 using numbers::isOperatorToken;
@@ -67,15 +63,7 @@ void execAssign(Machine& m) {
     const std::uint8_t* src = data + m.calc.top;
     const std::uint16_t header = numbers::loadWord(src);
     if (code == tok::kLongVar && numbers::lengthOf(header) > m.settings.wordSetting) raise(Msg::Overflow);
-    const std::size_t bytes = 2u * numbers::sizeInWords(header);
-    // A variable's block is whole paragraphs and a slot far larger, so one paragraph moves as a
-    // unit.
-    std::uint8_t* dst = m.mem.at(RealMemory::linear(seg, 0));
-    if (bytes <= kParagraphBytes) {
-      std::memcpy(dst, src, kParagraphBytes);
-    } else {
-      numbers::copyBytes(dst, src, bytes);
-    }
+    copyValueInParagraphs(m.mem.at(RealMemory::linear(seg, 0)), src, 2u * numbers::sizeInWords(header));
     numbers::drop(m);
     return;
   }

@@ -8,6 +8,7 @@
 #include "numbers/calc_stack.h"
 #include "numbers/evaluator.h"
 #include "numbers/operators.h"
+#include "numbers/short_word.h"
 #include "numbers/value.h"
 #include "text/code.h"
 #include "text/code_cursor.h"
@@ -17,8 +18,6 @@ namespace {
 
 namespace tok = text::tok;
 using numbers::Type;
-
-constexpr std::uint16_t kShortSign = 0x8000;
 
 bool isBlockOperator(std::uint8_t t) {
   switch (t) {
@@ -134,7 +133,7 @@ void negateElement(Machine& m, const ArrayBlock& b, std::uint8_t* e) {
   const std::uint16_t header = numbers::loadWord(e);
   if (header == numbers::kZeroHeader) return;
   if (b.kind == ElementKind::Short) {
-    numbers::storeWord(e, static_cast<std::uint16_t>(header ^ kShortSign));
+    numbers::storeWord(e, numbers::negatedShort(header));
     return;
   }
   const Type type = numbers::typeOf(header);

@@ -8,15 +8,13 @@
 #include "numbers/calc_stack.h"
 #include "numbers/evaluator.h"
 #include "numbers/operators.h"
+#include "numbers/short_word.h"
 
 namespace kestra::exec {
 namespace {
 
 namespace tok = text::tok;
 using numbers::ConstValueRef;
-
-constexpr std::uint16_t kSignBit = 0x8000;
-constexpr std::uint16_t kShortMax = 0x7FFF;
 
 bool isVariableReference(std::uint8_t t) { return t >= tok::kShortVar && t <= tok::kFullArray; }
 
@@ -36,8 +34,8 @@ std::uint16_t readStep(Machine& m) {
   numbers::evaluate(m);
   const ConstValueRef s = numbers::topValue(m);
   if (s.type() != numbers::Type::Integer || s.isZero()) raise(Msg::IllegalParameter);
-  if (s.length() > 1 || s.word(0) > kShortMax) raise(Msg::Overflow);
-  const std::uint16_t step = static_cast<std::uint16_t>(s.word(0) | (s.negative() ? kSignBit : 0));
+  if (s.length() > 1 || s.word(0) > numbers::kShortMax) raise(Msg::Overflow);
+  const std::uint16_t step = numbers::makeShortWord(s.word(0), s.negative());
   numbers::drop(m);
   return step;
 }
@@ -46,9 +44,9 @@ std::uint16_t readStep(Machine& m) {
 /// wrong way. Raises "Overflow" when the count does not fit in 32 bits.
 std::uint32_t passCount(ConstValueRef d, std::uint16_t step, bool withStep) {
   if (d.isZero()) return 1;
-  const bool stepNegative = (step & kSignBit) != 0;
+  const bool stepNegative = numbers::shortNegative(step);
   if (d.negative() == stepNegative) return 0;
-  const std::uint16_t stepMagnitude = step & kShortMax;
+  const std::uint16_t stepMagnitude = numbers::shortMagnitude(step);
   const std::uint16_t words = d.length();
   if (words > (withStep ? 3 : 2) || (words == 3 && d.word(2) >= stepMagnitude)) raise(Msg::Overflow);
   std::uint64_t magnitude = 0;
@@ -107,13 +105,9 @@ void skipLoop(Machine& m, std::uint16_t pos, std::uint8_t kind, std::uint16_t fi
 
 /// Adds the sign-magnitude `step` to the short value at `field` ("Overflow" beyond 32767).
 void stepShort(Machine& m, std::uint16_t field, std::uint16_t step) {
-  const std::uint16_t v = m.dataWord(field);
-  const int value = (v & kSignBit) ? -static_cast<int>(v & kShortMax) : static_cast<int>(v);
-  const int delta = (step & kSignBit) ? -static_cast<int>(step & kShortMax) : static_cast<int>(step);
-  const int sum = value + delta;
-  const int magnitude = sum < 0 ? -sum : sum;
-  if (magnitude > kShortMax) raise(Msg::Overflow);
-  m.setDataWord(field, static_cast<std::uint16_t>(sum < 0 ? (magnitude | kSignBit) : magnitude));
+  const std::int32_t sum = numbers::shortValue(m.dataWord(field)) + numbers::shortValue(step);
+  if (sum < -numbers::kShortMax || sum > numbers::kShortMax) raise(Msg::Overflow);
+  m.setDataWord(field, numbers::shortWordOf(sum));
 }
 
 /// Adds the step to a long value in place: a plain integer only ("Illegal parameter"), at most
@@ -126,8 +120,8 @@ void stepLong(std::uint8_t* value, std::uint16_t step, std::uint16_t capacity) {
   std::uint8_t* const words = value + 2;
   const std::uint16_t length = numbers::lengthOf(header);
   const bool negative = numbers::isNegative(header);
-  const std::uint16_t magnitude = step & kShortMax;
-  const bool stepNegative = (step & kSignBit) != 0;
+  const std::uint16_t magnitude = numbers::shortMagnitude(step);
+  const bool stepNegative = numbers::shortNegative(step);
   if (length == 0) {
     storeWord(words, magnitude);
     storeWord(value, numbers::makeHeader(numbers::Type::Integer, 1, stepNegative));

@@ -12,10 +12,10 @@
 
 #include "exec/variables.h"
 #include "machine/machine.h"
-#include "numbers/byte_copy.h"
 #include "numbers/calc_stack.h"
 #include "numbers/evaluator.h"
 #include "numbers/integer_ops.h"
+#include "numbers/short_word.h"
 #include "numbers/value.h"
 #include "text/code.h"
 
@@ -114,12 +114,7 @@ inline std::uint16_t copyVariable(Machine& m, const FastView& v, std::uint8_t ta
   if (bytes > kParagraphBytes && bytes > m.config.slotBytes()) return kDeclined;
   if (targetCode == tok::kLongVar && numbers::lengthOf(header) > m.settings.wordSetting) return kDeclined;
   if (target == source) return end;
-  // Blocks are whole paragraphs, so a short value moves as one paragraph.
-  if (bytes <= kParagraphBytes) {
-    std::memcpy(target, source, kParagraphBytes);
-  } else {
-    numbers::copyBytes(target, source, bytes);
-  }
+  copyValueInParagraphs(target, source, bytes);
   return end;
 }
 
@@ -170,7 +165,7 @@ inline std::uint16_t nextFast(Machine& m, const FastView& v, std::uint16_t pc) {
   RunState& r = m.run;
   if (r.loopDepth == 0) return kDeclined;
   LoopFrame& f = r.loops[r.loopDepth - 1];
-  if (f.kind != text::tok::kLongVar || (f.step & numbers::kSignBit) != 0 || f.body == 0) return kDeclined;
+  if (f.kind != text::tok::kLongVar || numbers::shortNegative(f.step) || f.body == 0) return kDeclined;
   std::uint16_t end = pc;
   if (isReferenceCode(v.data[pc])) {
     if (v.data[pc] != f.kind || v.word(static_cast<std::uint16_t>(pc + 2)) != f.variable) return kDeclined;

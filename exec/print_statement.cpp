@@ -10,6 +10,7 @@
 #include "machine/messages.h"
 #include "numbers/calc_stack.h"
 #include "numbers/evaluator.h"
+#include "numbers/short_word.h"
 #include "text/code.h"
 #include "text/code_cursor.h"
 
@@ -68,8 +69,8 @@ void doTab(Machine& m) {
   const std::optional<std::uint16_t> arg = numbers::evaluateSignedWordToParen(m);
   numbers::drop(m);
   if (!arg) raise(Msg::IllegalParameter);
-  const bool negative = (*arg & numbers::kSignBit) != 0;
-  const std::uint16_t n = *arg & static_cast<std::uint16_t>(~numbers::kSignBit);
+  const bool negative = numbers::shortNegative(*arg);
+  const std::uint16_t n = numbers::shortMagnitude(*arg);
   m.settings.usingWidth = n;
   if (n >= m.console->columns()) raise(Msg::IllegalParameter);
   const int d = int{n} - m.console->column();

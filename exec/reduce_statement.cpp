@@ -10,6 +10,7 @@
 #include "numbers/calc_stack.h"
 #include "numbers/gcd.h"
 #include "numbers/magnitude.h"
+#include "numbers/short_word.h"
 #include "numbers/value.h"
 #include "text/code.h"
 #include "text/code_cursor.h"
@@ -21,8 +22,6 @@ using numbers::Type;
 namespace tok = text::tok;
 namespace mag = numbers::magnitude;
 
-constexpr std::uint16_t kShortSign = 0x8000;
-constexpr std::uint16_t kShortMax = 0x7FFF;
 constexpr std::size_t kIntegerWords = 1024;  // above every word limit
 
 /// A signed integer read out of a variable.
@@ -37,8 +36,8 @@ struct Integer {
 void readInteger(Machine& m, const VarRef& ref, Integer& out) {
   if (classOf(ref.code) == VarClass::Short) {
     const std::uint16_t v = m.mem.word(ref.linear());
-    out.negative = (v & kShortSign) != 0;
-    out.words[0] = v & kShortMax;
+    out.negative = numbers::shortNegative(v);
+    out.words[0] = numbers::shortMagnitude(v);
     out.length = out.words[0] == 0 ? 0 : 1;
     return;
   }

@@ -11,6 +11,7 @@
 #include "machine/messages.h"
 #include "numbers/calc_stack.h"
 #include "numbers/operators.h"
+#include "numbers/short_word.h"
 #include "numbers/value.h"
 #include "platform/clock.h"
 #include "text/code.h"
@@ -22,22 +23,19 @@ namespace {
 using numbers::Type;
 namespace tok = text::tok;
 
-constexpr std::uint16_t kShortSign = 0x8000;
-constexpr std::uint16_t kShortMax = 0x7FFF;
-
 numbers::ValueRef valueAt(Machine& m, const VarRef& ref) { return numbers::ValueRef(m.mem.at(ref.linear())); }
 
 /// Short sign-magnitude word plus or minus one.
 std::uint16_t stepShort(std::uint16_t v, bool up) {
-  const std::uint16_t magnitude = v & kShortMax;
-  const bool negative = (v & kShortSign) != 0;
-  if (magnitude == 0) return up ? 1 : static_cast<std::uint16_t>(kShortSign | 1);
+  const std::uint16_t magnitude = numbers::shortMagnitude(v);
+  const bool negative = numbers::shortNegative(v);
+  if (magnitude == 0) return numbers::makeShortWord(1, !up);
   if (negative == up) {  // towards zero
     const auto smaller = static_cast<std::uint16_t>(magnitude - 1);
-    return smaller == 0 ? 0 : static_cast<std::uint16_t>(smaller | (v & kShortSign));
+    return smaller == 0 ? 0 : numbers::makeShortWord(smaller, negative);
   }
-  if (magnitude == kShortMax) raise(Msg::Overflow);
-  return static_cast<std::uint16_t>((magnitude + 1) | (v & kShortSign));
+  if (magnitude == numbers::kShortMax) raise(Msg::Overflow);
+  return numbers::makeShortWord(static_cast<std::uint16_t>(magnitude + 1), negative);
 }
 
 /// A long or full-length integer plus or minus one, in place, word-wise with carry or borrow.
@@ -143,8 +141,7 @@ void execNeg(Machine& m) {
     }
     const VarRef ref = targetVariable(m, Msg::SyntaxError);
     if (classOf(ref.code) == VarClass::Short) {
-      const std::uint16_t v = m.mem.word(ref.linear());
-      if (v != 0) m.mem.setWord(ref.linear(), static_cast<std::uint16_t>(v ^ kShortSign));
+      m.mem.setWord(ref.linear(), numbers::negatedShort(m.mem.word(ref.linear())));
       continue;
     }
     pushVariableValue(m, ref);

@@ -1,15 +1,14 @@
 #include "exec/variables.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "ems/expanded_memory.h"
 #include "exec/arrays.h"
 #include "exec/linking.h"
 #include "machine/machine.h"
 #include "machine/messages.h"
-#include "numbers/byte_copy.h"
 #include "numbers/calc_stack.h"
+#include "numbers/short_word.h"
 #include "numbers/value.h"
 #include "text/cache_states.h"
 
@@ -151,7 +150,7 @@ VarRef variableAddress(Machine& m) {
 void pushVariableValue(Machine& m, const VarRef& ref) {
   if (classOf(ref.code) == VarClass::Short) {
     const std::uint16_t v = m.mem.word(ref.linear());
-    numbers::pushWord(m, static_cast<std::uint16_t>(v & ~numbers::kSignBit), (v & numbers::kSignBit) != 0);
+    numbers::pushWord(m, numbers::shortMagnitude(v), numbers::shortNegative(v));
     return;
   }
   const std::uint8_t* src = m.mem.at(ref.linear());
@@ -172,13 +171,8 @@ void fetchVariable(Machine& m) {
     const std::uint8_t* src = m.mem.at(RealMemory::linear(seg, 0));
     const std::uint16_t slot = numbers::pushSlot(m);
     const std::size_t bytes = 2u * numbers::sizeInWords(numbers::loadWord(src));
-    if (bytes <= kParagraphBytes) {
-      // A block is whole paragraphs and a slot far larger, so one paragraph moves as a unit.
-      std::memcpy(m.data(0) + slot, src, kParagraphBytes);
-    } else {
-      if (bytes > m.config.slotBytes()) raise(Msg::SystemError);  // a poked header
-      numbers::copyBytes(m.data(0) + slot, src, bytes);
-    }
+    if (bytes > kParagraphBytes && bytes > m.config.slotBytes()) raise(Msg::SystemError);  // a poked header
+    copyValueInParagraphs(m.data(0) + slot, src, bytes);
     return;
   }
   pushVariableValue(m, variableAddress(m));

@@ -56,6 +56,17 @@ inline void copyValueBytes(std::uint8_t* dst, const std::uint8_t* src, std::size
   }
 }
 
+/// Copies a value of `bytes` bytes between areas of at least a paragraph each: variable blocks,
+/// which are whole paragraphs, and calculation-stack slots, which are far larger. A short value
+/// moves as one whole paragraph, a fixed-size copy.
+inline void copyValueInParagraphs(std::uint8_t* dst, const std::uint8_t* src, std::size_t bytes) {
+  if (bytes <= kParagraphBytes) {
+    std::memcpy(dst, src, kParagraphBytes);
+  } else {
+    numbers::copyBytes(dst, src, bytes);
+  }
+}
+
 /// Where a variable's value lives. For a short variable or element the 16-bit sign-magnitude word,
 /// for the others a value (header and words) with room for the class's capacity.
 struct VarRef {

@@ -8,6 +8,7 @@
 #include "numbers/calc_stack.h"
 #include "numbers/integer_ops.h"
 #include "numbers/operators.h"
+#include "numbers/short_word.h"
 #include "text/code_cursor.h"
 
 namespace kestra::functions {
@@ -17,7 +18,6 @@ namespace {
 constexpr std::int64_t kNotFound = -32767;
 /// Counts must stay below this.
 constexpr std::uint32_t kCountLimit = 32768;
-constexpr std::uint16_t kShortMagnitude = 0x7FFF;
 
 /// The array searched and the value looked for (pushed, below the elements fetched for probes).
 struct SearchedArray {
@@ -26,18 +26,12 @@ struct SearchedArray {
   std::uint16_t seg;
 };
 
-/// A short value: sign-magnitude word to a signed number.
-std::int32_t shortValue(std::uint16_t w) {
-  const std::int32_t magnitude = w & kShortMagnitude;
-  return (w & numbers::kSignBit) ? -magnitude : magnitude;
-}
-
 /// -1, 0 or 1 as element `i` is below, equal to or above the pivot: `shortPivot` for an array of
 /// short variables, else the value on top of the calculation stack.
 int compareElement(Machine& m, const SearchedArray& a, std::uint32_t i, std::int32_t shortPivot) {
   const exec::VarRef ref = exec::elementAt(m, a.code, a.field, a.seg, i);
   if (exec::classOf(a.code) == exec::VarClass::Short) {
-    const std::int32_t e = shortValue(m.mem.word(ref.linear()));
+    const std::int32_t e = numbers::shortValue(m.mem.word(ref.linear()));
     return e < shortPivot ? -1 : (e > shortPivot ? 1 : 0);
   }
   exec::pushVariableValue(m, ref);
@@ -51,7 +45,7 @@ int compareElement(Machine& m, const SearchedArray& a, std::uint32_t i, std::int
 int runDirection(Machine& m, const SearchedArray& a, std::uint32_t count) {
   const exec::VarRef first = exec::elementAt(m, a.code, a.field, a.seg, 0);
   if (exec::classOf(a.code) == exec::VarClass::Short) {
-    return compareElement(m, a, count - 1, shortValue(m.mem.word(first.linear()))) < 0 ? -1 : 1;
+    return compareElement(m, a, count - 1, numbers::shortValue(m.mem.word(first.linear()))) < 0 ? -1 : 1;
   }
   exec::pushVariableValue(m, first);
   const int direction = compareElement(m, a, count - 1, 0) < 0 ? -1 : 1;
@@ -93,7 +87,7 @@ void execFind(Machine& m) {
   std::int64_t found = kNotFound;
   if (exec::classOf(a.code) != exec::VarClass::Short) {
     found = search(m, a, count, 0);
-  } else if (x.type() == numbers::Type::Integer && x.length() <= 1 && (x.isZero() || x.word(0) <= kShortMagnitude)) {
+  } else if (x.type() == numbers::Type::Integer && x.length() <= 1 && (x.isZero() || x.word(0) <= numbers::kShortMax)) {
     found = search(m, a, count, static_cast<std::int32_t>(numbers::smallIntegerValue(x)));
   }
   numbers::storeSmallInteger(x, found);

@@ -8,6 +8,7 @@
 #include "numbers/calc_stack.h"
 #include "numbers/evaluator.h"
 #include "numbers/operand.h"
+#include "numbers/short_word.h"
 #include "platform/console.h"
 #include "text/code.h"
 #include "text/code_cursor.h"
@@ -20,8 +21,7 @@ std::uint16_t keyCount(Machine& m) {
   if (text::atStatementEnd(m)) return 1;
   const auto n = numbers::evaluateSignedWordToParen(m);
   numbers::drop(m);
-  constexpr std::uint16_t kMagnitudeBits = 0x7FFF;
-  const std::uint16_t count = n ? static_cast<std::uint16_t>(*n & kMagnitudeBits) : 0;
+  const std::uint16_t count = n ? numbers::shortMagnitude(*n) : 0;
   if (count == 0 || count > numbers::maxStringBytes(m)) raise(Msg::IllegalParameter);
   return count;
 }

@@ -8,6 +8,7 @@
 #include "numbers/operand.h"
 #include "numbers/operator_precedence.h"
 #include "numbers/operators.h"
+#include "numbers/short_word.h"
 #include "numbers/value.h"
 #include "text/code.h"
 
@@ -105,8 +106,8 @@ std::optional<std::uint16_t> signedWordOf(ConstValueRef v) {
   if (h == kZeroHeader) return 0;
   if (lengthOf(h) != 1 || typeOf(h) != Type::Integer) return std::nullopt;
   const std::uint16_t w = v.word(0);
-  if (w & kSignBit) return std::nullopt;
-  return isNegative(h) ? static_cast<std::uint16_t>(w | kSignBit) : w;
+  if (w > kShortMax) return std::nullopt;
+  return makeShortWord(w, isNegative(h));
 }
 
 }  // namespace
