@@ -8,7 +8,6 @@
 #include "text/code_cursor.h"
 #include "text/code_walk.h"
 #include "text/label_table.h"
-#include "text/line_number_arg.h"
 #include "text/line_range.h"
 
 namespace kestra::text {
@@ -46,12 +45,9 @@ bool execDelete(Machine& m) {
 }
 
 bool execRenum(Machine& m) {
-  const std::uint16_t first = readLineNumberLiteral(m, Msg::CannotDo).value_or(10);
+  const std::uint16_t first = takeWordLiteral(m, Msg::CannotDo).value_or(10);
   std::uint16_t old = 0;
-  if (*m.data(m.run.pc) == tok::kComma) {
-    ++m.run.pc;
-    old = readLineNumberLiteral(m, Msg::CannotDo).value_or(0);
-  }
+  if (takeCode(m, tok::kComma)) old = takeWordLiteral(m, Msg::CannotDo).value_or(0);
   if (!atStatementEnd(m)) raise(Msg::SyntaxError);
 
   resolveLineReferences(m);

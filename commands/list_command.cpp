@@ -9,6 +9,7 @@
 #include "numbers/evaluator.h"
 #include "platform/printer.h"
 #include "text/cache_states.h"
+#include "text/code_cursor.h"
 #include "text/code_walk.h"
 #include "text/line_range.h"
 #include "text/line_text.h"
@@ -21,8 +22,7 @@ namespace {
 bool listCommand(Machine& m, bool printer) {
   undoResolvedReferences(m);
   LineRange range;
-  if (*m.data(m.run.pc) == tok::kMinus) {
-    ++m.run.pc;
+  if (text::takeCode(m, tok::kMinus)) {
     const numbers::StatementNumber to = numbers::evaluateStatementNumber(m);
     if (!to.ok) raise(Msg::SyntaxError);
     range.to = to.value;

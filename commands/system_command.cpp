@@ -3,11 +3,12 @@
 #include "machine/exit.h"
 #include "machine/machine.h"
 #include "text/code.h"
+#include "text/code_cursor.h"
 
 namespace kestra {
 
 void execSystem(Machine& m) {
-  if (*m.data(m.run.pc) == '-') ++m.run.pc;  // accepted and without effect
+  text::takeCode(m, '-');  // accepted and without effect
   exitInterpreter(0);
 }
 

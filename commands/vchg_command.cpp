@@ -10,6 +10,7 @@
 #include "machine/machine.h"
 #include "machine/messages.h"
 #include "text/cache_states.h"
+#include "text/code_cursor.h"
 #include "text/code_walk.h"
 #include "text/label_table.h"
 #include "text/line_range.h"
@@ -40,15 +41,12 @@ bool execVchg(Machine& m) {
   undoResolvedReferences(m);
   clearSlots(m);
   std::uint16_t startNumber = 0;
-  if (!isVariableToken(*m.data(m.run.pc))) {
+  if (!isVariableToken(peekCode(m))) {
     startNumber = parseLineRange(m).to;
-    if (*m.data(m.run.pc) != tok::kComma) raise(Msg::SyntaxError);
-    ++m.run.pc;
+    expectCode(m, tok::kComma);
   }
   const std::vector<std::uint8_t> oldRef = readVariable(m);
-  const std::uint8_t between = *m.data(m.run.pc);
-  if (between != tok::kTo && between != tok::kComma) raise(Msg::SyntaxError);
-  ++m.run.pc;
+  if (!takeCode(m, tok::kTo)) expectCode(m, tok::kComma);
   const std::vector<std::uint8_t> newRef = readVariable(m);
   if (exec::isArrayCode(oldRef[0]) != exec::isArrayCode(newRef[0])) raise(Msg::TypeMismatch);
   // Names are compared in the code, so the program's references must hold names again.

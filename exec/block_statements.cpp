@@ -154,8 +154,7 @@ void negateElement(Machine& m, const ArrayBlock& b, std::uint8_t* e) {
 void execBlock(Machine& m) {
   const BlockStatement running(m);
   const ArrayBlock b = readBlock(m);
-  const std::uint8_t op = text::peekCode(m);
-  ++m.run.pc;
+  const std::uint8_t op = text::nextCode(m);
   if (op != tok::kEq) {
     if (!isBlockOperator(op) || !text::takeCode(m, tok::kEq)) raise(Msg::SyntaxError);
   }

@@ -5,6 +5,7 @@
 #include "numbers/calc_stack.h"
 #include "numbers/evaluator.h"
 #include "numbers/operators.h"
+#include "text/code_cursor.h"
 
 namespace kestra::exec {
 namespace {
@@ -34,8 +35,7 @@ std::uint16_t findPartner(Machine& m, std::uint16_t pos, std::uint8_t open, std:
 
 /// Evaluates `[not] c` at m.run.pc: true when c is not 0, reversed by `not`.
 bool condition(Machine& m) {
-  const bool reversed = codeByte(m, m.run.pc) == tok::kNot;
-  if (reversed) ++m.run.pc;
+  const bool reversed = text::takeCode(m, tok::kNot);
   numbers::evaluate(m);
   const bool value = numbers::isTrue(numbers::topValue(m));
   numbers::drop(m);

@@ -98,8 +98,7 @@ void dimensionLocalEma(Machine& m) {
 void execEmaAssign(Machine& m) {
   const ems::EmaIndices at = ems::readIndices(m);
   elementOf(m, at);  // an undefined array or a bad index is reported before the expression runs
-  const std::uint8_t op = text::peekCode(m);
-  ++m.run.pc;
+  const std::uint8_t op = text::nextCode(m);
   if (op == tok::kEq) {
     numbers::evaluate(m);
   } else {

@@ -29,10 +29,7 @@ struct SettingArgument {
 /// value and `-*` silence the display. Raises Msg::IllegalParameter.
 SettingArgument readSettingArgument(Machine& m, std::uint16_t max) {
   if (text::takeCode(m, tok::kTimes)) return {max, false};
-  if (text::atCode(m, tok::kMinus) && m.data(m.run.pc)[1] == tok::kTimes) {
-    m.run.pc = static_cast<std::uint16_t>(m.run.pc + 2);
-    return {max, true};
-  }
+  if (text::takePair(m, tok::kMinus, tok::kTimes)) return {max, true};
   numbers::evaluate(m);
   const numbers::ConstValueRef v = numbers::topValue(m);
   if (v.type() != Type::Integer || v.length() > 1) raise(Msg::IllegalParameter);

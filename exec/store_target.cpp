@@ -5,6 +5,7 @@
 #include "machine/machine.h"
 #include "machine/messages.h"
 #include "numbers/calc_stack.h"
+#include "text/code_cursor.h"
 
 namespace kestra::exec {
 
@@ -15,7 +16,7 @@ StoreTarget readStoreTarget(Machine& m) {
     target.at = readEmaTarget(m);
     return target;
   }
-  if (!isReferenceCode(*m.data(m.run.pc))) raise(Msg::SyntaxError);
+  if (!isReferenceCode(text::peekCode(m))) raise(Msg::SyntaxError);
   target.var = variableAddress(m);
   return target;
 }

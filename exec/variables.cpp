@@ -11,6 +11,7 @@
 #include "numbers/short_word.h"
 #include "numbers/value.h"
 #include "text/cache_states.h"
+#include "text/code_cursor.h"
 
 namespace kestra::exec {
 namespace {
@@ -179,7 +180,7 @@ void fetchVariable(Machine& m) {
 }
 
 VarRef targetVariable(Machine& m, Msg otherwise) {
-  if (!isReferenceCode(*m.data(m.run.pc))) raise(otherwise);
+  if (!isReferenceCode(text::peekCode(m))) raise(otherwise);
   return variableAddress(m);
 }
 

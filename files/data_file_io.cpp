@@ -56,15 +56,9 @@ void writeData(Machine& m, std::size_t n, std::span<const std::uint8_t> bytes) {
 
 std::size_t fileNumberLiteral(Machine& m) {
   text::expectCode(m, text::tok::kHash);
-  std::uint16_t n = 0;
-  if (text::takeCode(m, text::tok::kWordInt)) {
-    n = m.dataWord(m.run.pc);
-    m.run.pc = static_cast<std::uint16_t>(m.run.pc + 2);
-  } else if (!text::takeCode(m, text::tok::kZero)) {
-    raise(Msg::IllegalParameter);
-  }
-  if (n >= FileState::kNumberedFiles) raise(Msg::IllegalParameter);
-  return n;
+  const std::optional<std::uint16_t> n = text::takeWordLiteral(m, Msg::IllegalParameter);
+  if (!n || *n >= FileState::kNumberedFiles) raise(Msg::IllegalParameter);
+  return *n;
 }
 
 }  // namespace kestra::files

@@ -8,6 +8,7 @@
 #include "numbers/evaluator.h"
 #include "numbers/operators.h"
 #include "text/code.h"
+#include "text/code_cursor.h"
 
 namespace kestra::functions {
 namespace {
@@ -74,8 +75,7 @@ void runList(Machine& m, bool decisive) {
       numbers::pushWord(m, decisive ? 1 : 0);
       return;
     }
-    const std::uint8_t b = exec::codeByte(m, m.run.pc);
-    ++m.run.pc;
+    const std::uint8_t b = text::nextCode(m);
     if (b == kCloseBrace) {
       numbers::pushWord(m, decisive ? 0 : 1);
       return;

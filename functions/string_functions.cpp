@@ -16,6 +16,7 @@
 #include "numbers/operand.h"
 #include "numbers/word_span.h"
 #include "text/code.h"
+#include "text/code_cursor.h"
 
 namespace kestra::functions {
 namespace {
@@ -117,9 +118,7 @@ void execMid(Machine& m) {
   const std::uint16_t position = takeWord(m);
   std::uint16_t count = 1;
   if (more) {
-    const std::uint8_t* at = m.data(m.run.pc);
-    if (at[0] == text::tok::kTimes && at[1] == text::tok::kCloseParen) {
-      m.run.pc = static_cast<std::uint16_t>(m.run.pc + 2);
+    if (text::takePair(m, text::tok::kTimes, text::tok::kCloseParen)) {
       count = kAllTheRest;
     } else {
       count = optionalCount(m, true);

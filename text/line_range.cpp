@@ -43,10 +43,9 @@ LineRange parseLineRange(Machine& m) {
   LineRange range;
   if (atStatementEnd(m)) return range;
   const bool hasFrom = readBound(m, range.from);
-  if (*m.data(m.run.pc) == tok::kMinus) {
-    ++m.run.pc;
+  if (takeCode(m, tok::kMinus)) {
     range.closed = readBound(m, range.to);
-    if (!range.closed && !atStatementEnd(m) && *m.data(m.run.pc) != tok::kComma) raise(Msg::SyntaxError);
+    if (!range.closed && !atStatementEnd(m) && !atCode(m, tok::kComma)) raise(Msg::SyntaxError);
   } else if (hasFrom) {
     range.to = range.from;
     range.closed = true;
