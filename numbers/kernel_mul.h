@@ -31,60 +31,14 @@ void mulBasecase(std::span<Digit> r, std::span<const Digit> a, std::span<const D
   }
 }
 
-/// r := a * a for 64-bit digits, column by column: the cross products of each result digit are
-/// summed in registers (three digits wide), doubled, and the diagonal square and the carry from
-/// the column below added; each result digit is stored once, with no carry chain through memory.
-inline void sqrBasecaseColumns(std::span<std::uint64_t> r, std::span<const std::uint64_t> a) {
-  using U128 = unsigned __int128;
-  const std::size_t n = a.size();
-  const std::uint64_t* ap = a.data();
-  U128 carry = 0;  // carried into the next column: below 2^128 as the column sums stay below 2^192
-  for (std::size_t k = 0; k + 1 < 2 * n; ++k) {
-    U128 sum = 0;
-    std::uint64_t sumTop = 0;
-    const std::size_t first = k < n ? 0 : k - n + 1;
-    std::size_t i = first;
-    std::size_t j = k - first;
-    for (; i + 2 < j; i += 2, j -= 2) {  // two products a step: half the loop overhead
-      const U128 p0 = U128(ap[i]) * ap[j];
-      const U128 p1 = U128(ap[i + 1]) * ap[j - 1];
-      sum += p0;
-      sumTop += sum < p0 ? 1 : 0;
-      sum += p1;
-      sumTop += sum < p1 ? 1 : 0;
-    }
-    if (i < j) {  // one left when j - i is 1 or 2 (i + 1 = j - 1 is the diagonal)
-      const U128 p = U128(ap[i]) * ap[j];
-      sum += p;
-      sumTop += sum < p ? 1 : 0;
-    }
-    sumTop = (sumTop << 1) | std::uint64_t(sum >> 127);
-    sum <<= 1;
-    if ((k & 1) == 0) {
-      const U128 sq = U128(ap[k / 2]) * ap[k / 2];
-      sum += sq;
-      sumTop += sum < sq ? 1 : 0;
-    }
-    sum += carry;
-    sumTop += sum < carry ? 1 : 0;
-    r[k] = std::uint64_t(sum);
-    carry = (sum >> 64) | (U128(sumTop) << 64);
-  }
-  assert((carry >> 64) == 0);
-  r[2 * n - 1] = std::uint64_t(carry);
-}
-
-/// r := a * a: each cross product once, then one pass that doubles them and adds the squares of
-/// the digits on the diagonal. r.size() == 2 * a.size(), r not overlapping a.
+/// r := a * a by rows: each cross product a[i] * a[j] (i < j) once, a row of the multiply-add loop
+/// per digit, then one pass that doubles the sum and adds the squares of the digits on the
+/// diagonal. r.size() == 2 * a.size(), r not overlapping a.
 template <class Digit>
 void sqrBasecase(std::span<Digit> r, std::span<const Digit> a) {
   constexpr unsigned kBits = kDigitBits<Digit>;
   const std::size_t n = a.size();
   assert(r.size() == 2 * n && n > 0);
-  if constexpr (sizeof(Digit) == 8) {
-    sqrBasecaseColumns(r, a);
-    return;
-  }
   r[0] = 0;
   r[2 * n - 1] = 0;
   if (n > 1) {
