@@ -32,10 +32,11 @@ void mulBasecase(std::span<Digit> r, std::span<const Digit> a, std::span<const D
 }
 
 /// r := a * a by rows: each cross product a[i] * a[j] (i < j) once, a row of the multiply-add loop
-/// per digit, then one pass that doubles the sum and adds the squares of the digits on the
-/// diagonal. r.size() == 2 * a.size(), r not overlapping a.
+/// per digit, then the sum doubled and the squares of the digits on the diagonal added, each in
+/// one pass of the add loop. r.size() == 2 * a.size(), r not overlapping a; scratch holds 2 *
+/// a.size() digits.
 template <class Digit>
-void sqrBasecase(std::span<Digit> r, std::span<const Digit> a) {
+void sqrBasecase(std::span<Digit> r, std::span<const Digit> a, std::span<Digit> scratch) {
   constexpr unsigned kBits = kDigitBits<Digit>;
   const std::size_t n = a.size();
   assert(r.size() == 2 * n && n > 0);
@@ -47,22 +48,17 @@ void sqrBasecase(std::span<Digit> r, std::span<const Digit> a) {
       r[n + i] = addMulDigit<Digit>(r.subspan(2 * i + 1), a.subspan(i + 1), a[i]);
     }
   }
-  Digit shifted = 0;  // the bit doubling moves into the next digit
-  Digit carry = 0;
+  // The cross products sum to less than a * a / 2, so doubling them carries nothing out, nor
+  // does adding the squares: the total is a * a.
+  std::span<Digit> squares = scratch.first(2 * n);
   for (std::size_t i = 0; i < n; ++i) {
-    const Digit lo = r[2 * i];
-    const Digit hi = r[2 * i + 1];
-    const Digit lo2 = Digit(Digit(lo << 1) | shifted);
-    const Digit hi2 = Digit(Digit(hi << 1) | Digit(lo >> (kBits - 1)));
-    shifted = Digit(hi >> (kBits - 1));
     const Wide<Digit> sq = Wide<Digit>(a[i]) * a[i];
-    const Wide<Digit> low = Wide<Digit>(lo2) + Digit(sq) + carry;
-    const Wide<Digit> high = Wide<Digit>(hi2) + Digit(sq >> kBits) + Digit(low >> kBits);
-    r[2 * i] = Digit(low);
-    r[2 * i + 1] = Digit(high);
-    carry = Digit(high >> kBits);
+    squares[2 * i] = Digit(sq);
+    squares[2 * i + 1] = Digit(sq >> kBits);
   }
-  assert(carry == 0 && shifted == 0);
+  [[maybe_unused]] const Digit doubled = addN<Digit>(r, r, r);
+  [[maybe_unused]] const Digit carry = addN<Digit>(r, r, squares);
+  assert(doubled == 0 && carry == 0);
 }
 
 template <class Digit>
@@ -141,7 +137,7 @@ void sqr(std::span<Digit> r, std::span<const Digit> a, std::span<Digit> scratch)
   const std::size_t n = a.size();
   assert(r.size() == 2 * n);
   if (n < kKaratsubaSquareThreshold<Digit>) {
-    sqrBasecase<Digit>(r, a);
+    sqrBasecase<Digit>(r, a, scratch);
     return;
   }
   const std::size_t h = (n + 1) / 2;

@@ -54,8 +54,8 @@ TYPED_TEST(BasecaseTest, SquareAndProductMatchGmpAtEveryLength) {
       Mpz square, product;
       mpz_mul(square.get(), toMpz(a).get(), toMpz(a).get());
       mpz_mul(product.get(), toMpz(a).get(), toMpz(b).get());
-      std::vector<Digit> r(2 * n);
-      sqrBasecase<Digit>(r, a);
+      std::vector<Digit> r(2 * n), scratch(2 * n);
+      sqrBasecase<Digit>(r, a, scratch);
       ASSERT_EQ(toMpz(r), square) << "square, " << n << " digits, pattern " << int(pattern);
       mulBasecase<Digit>(r, a, b);
       ASSERT_EQ(toMpz(r), product) << "product, " << n << " digits, pattern " << int(pattern);
