@@ -5,8 +5,10 @@
 // a loaded machine falls on both sides of a round alike, so the figure holds from run to run where
 // two separate timings would not.
 //
-//   kernel_bench [--digits 16|32] [--variant NAME] [--rounds N] [--words 128,542,846]
+//   kernel_bench [--digits 16|32] [--variant c++|x86-64|adx] [--rounds N] [--words 128,542,846]
 //                [--ops multiply,square,divide,to-decimal,from-decimal]
+//
+// Without --variant the limb loops are those start-up chose (the fastest, or KESTRA_KERNEL's).
 #include <gmp.h>
 
 #include <algorithm>
@@ -21,27 +23,20 @@
 #include <vector>
 
 #include "numbers/decimal_digits.h"
+#include "numbers/limb_loops.h"
 #include "numbers/magnitude.h"
 
 namespace {
 
 namespace mag = kestra::numbers::magnitude;
+namespace limbs = kestra::numbers::limbs;
 using Words = std::vector<mag::Word>;
 using Limbs = std::vector<mp_limb_t>;
 using Clock = std::chrono::steady_clock;
 
-// Kernel variants the benchmark can force before it measures; "default" is what start-up picks.
-struct Variant {
-  const char* name;
-  void (*select)();
-};
-constexpr Variant kVariants[] = {
-    {"default", [] {}},
-};
-
 struct Options {
   unsigned digitBits = 32;
-  const Variant* variant = &kVariants[0];
+  limbs::Variant variant = limbs::selectedVariant();
   int rounds = 201;
   std::vector<std::size_t> words = {128, 542, 846};
   std::vector<std::string> ops = {"multiply", "square", "divide", "to-decimal", "from-decimal"};
@@ -56,7 +51,7 @@ Words randomWords(std::size_t n, std::uint64_t seed) {
 }
 
 // GMP limbs from 16-bit words (64-bit limbs, little-endian host).
-Limbs limbs(const Words& w) {
+Limbs gmpLimbs(const Words& w) {
   Limbs l((w.size() + 3) / 4, 0);
   std::memcpy(l.data(), w.data(), w.size() * sizeof(mag::Word));
   return l;
@@ -70,7 +65,7 @@ struct Contest {
 
 Contest multiplyContest(std::size_t n) {
   const Words a = randomWords(n, 1), b = randomWords(n, 2);
-  const Limbs la = limbs(a), lb = limbs(b);
+  const Limbs la = gmpLimbs(a), lb = gmpLimbs(b);
   return {[a, b, r = Words(2 * n + 2)]() mutable { mag::multiply(r, a, b); },
           [la, lb, r = Limbs(la.size() + lb.size())]() mutable {
             mpn_mul_n(r.data(), la.data(), lb.data(), mp_size_t(la.size()));
@@ -79,7 +74,7 @@ Contest multiplyContest(std::size_t n) {
 
 Contest squareContest(std::size_t n) {
   const Words a = randomWords(n, 1);
-  const Limbs la = limbs(a);
+  const Limbs la = gmpLimbs(a);
   return {[a, r = Words(2 * n + 2)]() mutable { mag::square(r, a); },
           [la, r = Limbs(2 * la.size())]() mutable { mpn_sqr(r.data(), la.data(), mp_size_t(la.size())); }};
 }
@@ -87,7 +82,7 @@ Contest squareContest(std::size_t n) {
 // A dividend of n words by a divisor of n / 2 words: the most work a division of n words does.
 Contest divideContest(std::size_t n) {
   const Words a = randomWords(n, 1), d = randomWords(n / 2, 2);
-  const Limbs la = limbs(a), ld = limbs(d);
+  const Limbs la = gmpLimbs(a), ld = gmpLimbs(d);
   return {[a, d, q = Words(n), r = Words(n)]() mutable { mag::divide(q, r, a, d); },
           [la, ld, q = Limbs(la.size()), r = Limbs(ld.size())]() mutable {
             mpn_tdiv_qr(q.data(), r.data(), 0, la.data(), mp_size_t(la.size()), ld.data(), mp_size_t(ld.size()));
@@ -96,7 +91,7 @@ Contest divideContest(std::size_t n) {
 
 Contest toDecimalContest(std::size_t n) {
   const Words a = randomWords(n, 1);
-  const Limbs la = limbs(a);
+  const Limbs la = gmpLimbs(a);
   const std::size_t room = kestra::numbers::maxDecimalDigits(n) + 2;
   return {[a, text = std::string(room, ' ')]() mutable { kestra::numbers::toDecimal(text, a); },
           [la, work = Limbs(la.size() + 1), text = std::vector<unsigned char>(room)]() mutable {
@@ -180,8 +175,10 @@ void measure(const char* name, std::size_t words, const Contest& c, int rounds) 
                "usage: kernel_bench [--digits 16|32] [--variant NAME] [--rounds N] [--words N,N,...]\n"
                "                    [--ops NAME,NAME,...]\n"
                "operations: multiply square divide to-decimal from-decimal\n"
-               "variants:");
-  for (const Variant& v : kVariants) std::fprintf(stderr, " %s", v.name);
+               "variants this processor runs:");
+  for (const limbs::Variant v : limbs::kVariants) {
+    if (limbs::canRun(v)) std::fprintf(stderr, " %s", std::string(limbs::variantName(v)).c_str());
+  }
   std::fprintf(stderr, "\n");
   std::exit(2);
 }
@@ -206,10 +203,10 @@ Options parseOptions(int argc, char** argv) {
       o.digitBits = unsigned(std::atoi(value));
       if (o.digitBits != 16 && o.digitBits != 32) usage();
     } else if (arg == "--variant") {
-      const auto* v = std::find_if(std::begin(kVariants), std::end(kVariants),
-                                   [&](const Variant& x) { return std::string_view(x.name) == value; });
-      if (v == std::end(kVariants)) usage();
-      o.variant = v;
+      const auto* v = std::find_if(std::begin(limbs::kVariants), std::end(limbs::kVariants),
+                                   [&](limbs::Variant x) { return limbs::variantName(x) == value; });
+      if (v == std::end(limbs::kVariants) || !limbs::canRun(*v)) usage();
+      o.variant = *v;
     } else if (arg == "--rounds") {
       o.rounds = std::max(1, std::atoi(value));
     } else if (arg == "--words") {
@@ -243,9 +240,9 @@ int main(int argc, char** argv) {
     if (findOperation(name) == nullptr) usage();
   }
   mag::selectKernel(o.digitBits, mag::kMaxWords);
-  o.variant->select();
-  std::printf("%u-bit digits, variant %s, %d rounds of about 200 us a side; ratio = ours / GMP\n", o.digitBits,
-              o.variant->name, o.rounds);
+  limbs::selectVariant(o.variant);
+  std::printf("%u-bit digits, %s loops, %d rounds of about 200 us a side; ratio = ours / GMP\n", o.digitBits,
+              std::string(limbs::variantName(o.variant)).c_str(), o.rounds);
   std::printf("%-13s %5s %10s %10s %8s   %s\n", "operation", "words", "ours us", "GMP us", "ratio", "(quartiles)");
   for (const std::string& name : o.ops) {
     const Operation* op = findOperation(name);
