@@ -32,7 +32,8 @@ void pushOperator(CalcStack& c, std::uint8_t op) {
   c.ops[c.opDepth++] = op;
 }
 
-void applyPending(Machine& m, std::uint8_t op) {
+// Out of line, so that the reduce loop around it stays inline in the evaluation loop.
+[[gnu::noinline]] void applyPending(Machine& m, std::uint8_t op) {
   if (op == tok::kUnaryMinus) {
     negateTop(m);
     return;
