@@ -65,29 +65,34 @@
         CARRY_CHAIN kestra_limbs_add_n, adc
         CARRY_CHAIN kestra_limbs_sub_n, sbb
 
-/* One limb of a row on the base instructions, at byte offset k: the product a[k] * d (d in rcx) plus
-   the carry limb in r8 goes to rax:rdx; then
-     mul:    r[k] = low;
-     addmul: r[k] += low;
-     submul: r[k] -= low;
-   and the high limb, with the carry or borrow of that step, becomes the next carry limb. It stays
-   below 2^64: a * d + c + r[k] <= (2^64 - 1) * 2^64. */
+/* One limb of a row on the base instructions, at byte offset k: the product a[k] * d (d in rcx)
+   goes to rax:rdx; then
+     mul:    r[k] = low + carry;
+     addmul: r[k] = r[k] + low + carry;
+     submul: r[k] = r[k] - low - carry;
+   with the carry limb in r8, and the high limb, with the carries or borrows of those steps, becomes
+   the next carry limb. It stays below 2^64: a * d + c + r[k] <= (2^64 - 1) * 2^64. The carry limb
+   comes in last, so that the chain from one limb to the next is two instructions long. */
 .macro ROW_STEP_BASE k, kind
         mov     \k(%rsi), %rax
         mul     %rcx
+.ifc \kind, mul
         add     %r8, %rax
         adc     $0, %rdx
-.ifc \kind, mul
         mov     %rax, \k(%rdi)
 .endif
 .ifc \kind, addmul
         add     \k(%rdi), %rax
+        adc     $0, %rdx
+        add     %r8, %rax
         adc     $0, %rdx
         mov     %rax, \k(%rdi)
 .endif
 .ifc \kind, submul
         mov     \k(%rdi), %r9
         sub     %rax, %r9
+        adc     $0, %rdx
+        sub     %r8, %r9
         adc     $0, %rdx
         mov     %r9, \k(%rdi)
 .endif

@@ -32,19 +32,27 @@ constexpr unsigned kDigitBits = sizeof(Digit) * 8;
 
 namespace plain {
 
+// Where a sum of digits carries, the carry is found by a comparison rather than taken from the top
+// of a double-width sum: compilers make of that one or two instructions per digit, where a
+// double-width sum costs them several moves and a zero extension per digit.
+
 /// r := a + b over a.size() == b.size() digits; returns the carry. r may be a or b.
 template <class Digit>
 constexpr Digit addN(std::span<Digit> r, std::span<const Digit> a, std::span<const Digit> b) {
   assert(a.size() == b.size() && r.size() >= a.size());
+  constexpr Digit kMax = Digit(~Digit(0));
   const std::size_t n = a.size();
   Digit* rp = r.data();
   const Digit* ap = a.data();
   const Digit* bp = b.data();
   Digit carry = 0;
   for (std::size_t i = 0; i < n; ++i) {
-    const Wide<Digit> s = Wide<Digit>(ap[i]) + bp[i] + carry;
-    rp[i] = Digit(s);
-    carry = Digit(s >> kDigitBits<Digit>);
+    const Digit x = ap[i];
+    const Digit s = Digit(x + bp[i]);
+    const Digit generated = s < x ? 1 : 0;
+    const Digit passedOn = s == kMax ? 1 : 0;  // a carry in passes through
+    rp[i] = Digit(s + carry);
+    carry = Digit(generated | (passedOn & carry));
   }
   return carry;
 }
@@ -59,9 +67,13 @@ constexpr Digit subN(std::span<Digit> r, std::span<const Digit> a, std::span<con
   const Digit* bp = b.data();
   Digit borrow = 0;
   for (std::size_t i = 0; i < n; ++i) {
-    const Wide<Digit> s = Wide<Digit>(ap[i]) - bp[i] - borrow;
-    rp[i] = Digit(s);
-    borrow = Digit(s >> kDigitBits<Digit>) & 1;
+    const Digit x = ap[i];
+    const Digit y = bp[i];
+    const Digit d = Digit(x - y);
+    const Digit generated = x < y ? 1 : 0;
+    const Digit passedOn = d == 0 ? 1 : 0;  // a borrow in passes through
+    rp[i] = Digit(d - borrow);
+    borrow = Digit(generated | (passedOn & borrow));
   }
   return borrow;
 }
@@ -75,7 +87,7 @@ constexpr Digit mulDigit(std::span<Digit> r, std::span<const Digit> a, Digit d) 
   const Digit* ap = a.data();
   Digit carry = 0;
   for (std::size_t i = 0; i < n; ++i) {
-    const Wide<Digit> p = Wide<Digit>(ap[i]) * d + carry;
+    const Wide<Digit> p = Wide<Digit>(ap[i]) * d + carry;  // below B^2: no carry lost
     rp[i] = Digit(p);
     carry = Digit(p >> kDigitBits<Digit>);
   }
@@ -91,9 +103,14 @@ constexpr Digit addMulDigit(std::span<Digit> r, std::span<const Digit> a, Digit 
   const Digit* ap = a.data();
   Digit carry = 0;
   for (std::size_t i = 0; i < n; ++i) {
-    const Wide<Digit> p = Wide<Digit>(ap[i]) * d + rp[i] + carry;
-    rp[i] = Digit(p);
-    carry = Digit(p >> kDigitBits<Digit>);
+    const Wide<Digit> p = Wide<Digit>(ap[i]) * d;
+    Digit low = Digit(Digit(p) + carry);
+    Digit high = Digit(Digit(p >> kDigitBits<Digit>) + (low < carry ? 1 : 0));
+    const Digit x = rp[i];
+    low = Digit(low + x);
+    high = Digit(high + (low < x ? 1 : 0));  // no overflow: a * d + carry + x < B^2
+    rp[i] = low;
+    carry = high;
   }
   return carry;
 }
@@ -107,10 +124,11 @@ constexpr Digit subMulDigit(std::span<Digit> r, std::span<const Digit> a, Digit 
   const Digit* ap = a.data();
   Digit borrow = 0;
   for (std::size_t i = 0; i < n; ++i) {
-    const Wide<Digit> p = Wide<Digit>(ap[i]) * d + borrow;
-    const Digit low = Digit(p);
+    const Wide<Digit> p = Wide<Digit>(ap[i]) * d;
+    const Digit low = Digit(Digit(p) + borrow);
+    const Digit high = Digit(Digit(p >> kDigitBits<Digit>) + (low < borrow ? 1 : 0));
     const Digit x = rp[i];
-    borrow = Digit(Digit(p >> kDigitBits<Digit>) + (x < low ? 1 : 0));
+    borrow = Digit(high + (x < low ? 1 : 0));
     rp[i] = Digit(x - low);
   }
   return borrow;
