@@ -22,16 +22,20 @@ bool readListArgument(Machine& m) {
   return false;
 }
 
+std::uint16_t takeWord(Machine& m) {
+  const auto w = numbers::topAsWord(m);
+  if (!w) raise(Msg::IllegalParameter);
+  numbers::drop(m);
+  return *w;
+}
+
 std::uint16_t readWordArgument(Machine& m, bool last) {
   if (last) {
     readLastArgument(m);
   } else {
     readArgument(m);
   }
-  const auto w = numbers::topAsWord(m);
-  if (!w) raise(Msg::IllegalParameter);
-  numbers::drop(m);
-  return *w;
+  return takeWord(m);
 }
 
 void requireInteger(numbers::ConstValueRef v) {

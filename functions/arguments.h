@@ -24,8 +24,9 @@ void readLastArgument(Machine& m);
 /// Msg::SyntaxError.
 bool readListArgument(Machine& m);
 
-/// Reads an argument as readArgument (or readLastArgument when `last`), drops it and returns its
-/// value, which must be zero or a positive one-word integer; Msg::IllegalParameter otherwise.
+/// The top value as zero or a positive one-word integer, dropped; Msg::IllegalParameter otherwise.
+std::uint16_t takeWord(Machine& m);
+/// Reads an argument as readArgument (or readLastArgument when `last`) and takes it as takeWord.
 std::uint16_t readWordArgument(Machine& m, bool last);
 
 /// Raises Msg::IllegalParameter unless `v` is an integer (of either sign).

@@ -31,8 +31,7 @@ constexpr std::uint16_t kAllTheRest = 0xFFFF;
 /// An optional count after the arguments read so far: `more` says whether a comma was read.
 std::uint16_t optionalCount(Machine& m, bool more) {
   if (!more) return 1;
-  readLastArgument(m);
-  return takeWord(m);
+  return readWordArgument(m, true);
 }
 
 /// Keeps `count` bytes of the string `v` from byte `first` on (both within the string).
@@ -157,8 +156,7 @@ void execChr(Machine& m) {
 }
 
 void execSpc(Machine& m) {
-  readLastArgument(m);
-  const std::uint16_t count = takeWord(m);
+  const std::uint16_t count = readWordArgument(m, true);
   if (count > numbers::maxStringBytes(m)) raise(Msg::IllegalParameter);
   const ValueRef v(m.data(numbers::pushSlot(m)));
   std::memset(v.payload(), kBlank, count);
@@ -215,8 +213,7 @@ void execInstr2(Machine& m) {
 
 void execMember(Machine& m) {
   readArgument(m);
-  readLastArgument(m);
-  const std::uint16_t index = takeWord(m);
+  const std::uint16_t index = readWordArgument(m, true);
   const ValueRef v = numbers::topValue(m);
   if (v.type() == Type::Packed) return takeMember(v, index);
   const numbers::StringParts s = stringOf(v);

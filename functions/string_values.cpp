@@ -26,11 +26,4 @@ void pushString(Machine& m, const std::uint8_t* bytes, std::size_t count) {
   storeString(numbers::ValueRef(m.data(numbers::pushSlot(m))), bytes, count);
 }
 
-std::uint16_t takeWord(Machine& m) {
-  const auto w = numbers::topAsWord(m);
-  if (!w) raise(Msg::IllegalParameter);
-  numbers::drop(m);
-  return *w;
-}
-
 }  // namespace kestra::functions

@@ -24,7 +24,4 @@ void storeString(numbers::ValueRef v, const std::uint8_t* bytes, std::size_t cou
 /// Msg::CalcStackFull.
 void pushString(Machine& m, const std::uint8_t* bytes, std::size_t count);
 
-/// The top value as zero or a positive one-word integer, dropped; Msg::IllegalParameter otherwise.
-std::uint16_t takeWord(Machine& m);
-
 }  // namespace kestra::functions
