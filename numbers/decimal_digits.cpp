@@ -124,7 +124,7 @@ class DecimalConverter {
                                         : sizeof(Digit) == 4 ? 1000000000ULL
                                                              : 10000000000000000000ULL);
   // Below this many digits a number is taken apart by digit divisions, not split further.
-  static constexpr std::size_t kBaseCaseDigits = sizeof(Digit) == 2 ? 40 : 12;
+  static constexpr std::size_t kBaseCaseDigits = sizeof(Digit) == 2 ? 40 : 16;
   static constexpr std::size_t kMaxDigits = kMaxWords / kWordsPerDigit + 2;
   static constexpr std::size_t kMaxLevels = 16;
   // Room for the powers up to twice the longest operand, and for the halves of the tree.

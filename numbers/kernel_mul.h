@@ -10,12 +10,13 @@
 
 namespace kestra::numbers::kernel {
 
-/// Operand length (digits) from which Karatsuba beats the schoolbook loops; measured by the
-/// kernel benchmark (tools/kernel_bench.cpp).
+/// Operand length (digits) from which Karatsuba beats the schoolbook loops; for 64-bit digits
+/// measured on the multiply-add rows of the assembly loops (the squaring basecase does half the
+/// products, so it holds out longer).
 template <class Digit>
 constexpr std::size_t kKaratsubaThreshold = sizeof(Digit) == 8 ? 24 : 48;
 template <class Digit>
-constexpr std::size_t kKaratsubaSquareThreshold = 64;
+constexpr std::size_t kKaratsubaSquareThreshold = sizeof(Digit) == 8 ? 40 : 64;
 
 /// Scratch digits that mul and square need for operands of up to n digits.
 constexpr std::size_t mulScratchSize(std::size_t n) { return 8 * n + 64; }
