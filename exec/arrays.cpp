@@ -36,7 +36,7 @@ std::uint16_t takeIndex(Machine& m) {
 std::uint16_t arrayReference(Machine& m, std::uint8_t& code) {
   const std::uint8_t* ref = m.data(m.run.pc);
   code = ref[0];
-  if (!isReferenceCode(code) || !isArrayCode(code)) raise(Msg::SyntaxError);
+  if (!text::isVariableToken(code) || !isArrayCode(code)) raise(Msg::SyntaxError);
   m.run.pc = static_cast<std::uint16_t>(m.run.pc + 2 + ref[1]);
   return numbers::loadWord(ref + 2);
 }

@@ -16,8 +16,6 @@ namespace {
 namespace tok = text::tok;
 using numbers::ConstValueRef;
 
-bool isVariableReference(std::uint8_t t) { return t >= tok::kShortVar && t <= tok::kFullArray; }
-
 std::uint16_t referenceEnd(Machine& m, std::uint16_t pos) {
   return static_cast<std::uint16_t>(pos + 2 + codeByte(m, pos + 1));
 }
@@ -87,7 +85,7 @@ void skipLoop(Machine& m, std::uint16_t pos, std::uint8_t kind, std::uint16_t fi
       }
       continue;
     }
-    if (t == tok::kFor && isVariableReference(codeByte(m, pos + 1))) {
+    if (t == tok::kFor && text::isVariableToken(codeByte(m, pos + 1))) {
       ++depth;
     } else if (t == tok::kNext) {
       if (depth == 0) break;
@@ -96,7 +94,7 @@ void skipLoop(Machine& m, std::uint16_t pos, std::uint8_t kind, std::uint16_t fi
     pos = skipOne(m, pos);
   }
   pos = static_cast<std::uint16_t>(pos + 1);
-  if (isVariableReference(codeByte(m, pos))) {
+  if (text::isVariableToken(codeByte(m, pos))) {
     checkNextVariable(m, pos, kind, field);
     pos = referenceEnd(m, pos);
   }
@@ -216,7 +214,7 @@ bool execNext(Machine& m) {
   RunState& r = m.run;
   if (r.loopDepth == 0) raise(Msg::NoFor);
   LoopFrame& f = r.loops[r.loopDepth - 1];
-  if (isVariableReference(codeByte(m, r.pc))) {
+  if (text::isVariableToken(codeByte(m, r.pc))) {
     checkNextVariable(m, r.pc, f.kind, f.variable);
     r.pc = referenceEnd(m, r.pc);
   }

@@ -133,7 +133,7 @@ void negateEmaElement(Machine& m) {
 void swapEmaElements(Machine& m) {
   const ems::EmaIndices a = readEmaTarget(m);
   text::expectCode(m, tok::kComma);
-  if (!ems::atEmaToken(m)) raise(isReferenceCode(text::peekCode(m)) ? Msg::TypeMismatch : Msg::IllegalParameter);
+  if (!ems::atEmaToken(m)) raise(text::isVariableToken(text::peekCode(m)) ? Msg::TypeMismatch : Msg::IllegalParameter);
   const ems::EmaIndices b = readEmaTarget(m);
   std::uint8_t* pa = elementOf(m, a);
   std::uint8_t* pb = elementOf(m, b);

@@ -69,7 +69,7 @@ void checkCodeTokens(std::span<const std::uint8_t> code) {
         slotFilled(i + 2)) {
       raise(Msg::SyntaxError);
     }
-    if (isReferenceCode(b) && (code[i + 1] < 2 || code[i + 1] > kMaxNameBytes)) raise(Msg::SyntaxError);
+    if (text::isVariableToken(b) && (code[i + 1] < 2 || code[i + 1] > kMaxNameBytes)) raise(Msg::SyntaxError);
     i = next;
   }
 }

@@ -167,7 +167,7 @@ inline std::uint16_t nextFast(Machine& m, const FastView& v, std::uint16_t pc) {
   LoopFrame& f = r.loops[r.loopDepth - 1];
   if (f.kind != text::tok::kLongVar || numbers::shortNegative(f.step) || f.body == 0) return kDeclined;
   std::uint16_t end = pc;
-  if (isReferenceCode(v.data[pc])) {
+  if (text::isVariableToken(v.data[pc])) {
     if (v.data[pc] != f.kind || v.word(static_cast<std::uint16_t>(pc + 2)) != f.variable) return kDeclined;
     end = static_cast<std::uint16_t>(pc + 2 + v.data[pc + 1]);
   }

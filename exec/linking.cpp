@@ -25,7 +25,7 @@ constexpr std::uint16_t kNoEntry = 0;  // a value-field address is never 0
 template <class Visit>
 bool forEachReferenceInLine(Machine& m, std::uint16_t pos, Visit&& visit) {
   for (; *m.data(pos) != text::kCR; pos = text::skipToken(m.data(0), pos)) {
-    if (isReferenceCode(*m.data(pos)) && !visit(pos)) return false;
+    if (text::isVariableToken(*m.data(pos)) && !visit(pos)) return false;
   }
   return true;
 }
@@ -35,7 +35,7 @@ template <class Visit>
 void forEachProgramReference(Machine& m, Visit&& visit) {
   bool going = true;
   text::forEachProgramToken(m, [&](std::uint16_t pos, const text::StoredLine&) {
-    if (going && isReferenceCode(*m.data(pos))) going = visit(pos);
+    if (going && text::isVariableToken(*m.data(pos))) going = visit(pos);
   });
 }
 

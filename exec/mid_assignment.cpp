@@ -21,7 +21,7 @@ namespace tok = text::tok;
 
 void execMidAssign(Machine& m) {
   const std::uint8_t code = text::peekCode(m);
-  if (!isReferenceCode(code) || classOf(code) == VarClass::Short) raise(Msg::IllegalParameter);
+  if (!text::isVariableToken(code) || classOf(code) == VarClass::Short) raise(Msg::IllegalParameter);
   const VarRef target = variableAddress(m);
   text::expectCode(m, tok::kComma);
   const std::uint16_t start = wordArgument(m);

@@ -100,7 +100,7 @@ void undoRecord(Machine& m, std::uint16_t tag, bool restore) {
     default: break;
   }
   const std::uint8_t code = static_cast<std::uint8_t>(tag >> 8);
-  if ((tag & 0xFF) != 0 || !isReferenceCode(code) || isArrayCode(code)) raise(Msg::StackMismatch);
+  if ((tag & 0xFF) != 0 || !text::isVariableToken(code) || isArrayCode(code)) raise(Msg::StackMismatch);
   const std::uint16_t field = popWord(m);
   if (classOf(code) == VarClass::Short) {
     const std::uint16_t old = popWord(m);

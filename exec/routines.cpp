@@ -83,7 +83,7 @@ Argument routineArgument(Machine& m) {
 Argument addressArgument(Machine& m) {
   std::uint16_t& pc = m.run.pc;
   const std::uint8_t code = codeByte(m, pc);
-  if (!isReferenceCode(code)) return routineArgument(m);
+  if (!text::isVariableToken(code)) return routineArgument(m);
   if (code == tok::kShortVar) raise(Msg::SimpleShortByAddress);
   const std::uint16_t field = fieldOf(m, pc);
   pc = afterReference(m, pc);
@@ -102,7 +102,7 @@ Argument readArgument(Machine& m) {
   if (b == kAmpersand) {
     ++pc;
     a = addressArgument(m);
-  } else if (isReferenceCode(b) && isArrayCode(b) && endsItem(m, afterReference(m, pc))) {
+  } else if (text::isVariableToken(b) && isArrayCode(b) && endsItem(m, afterReference(m, pc))) {
     const std::uint16_t field = fieldOf(m, pc);
     if (m.dataWord(field) == 0) raise(Msg::UndefinedVariable);
     pc = afterReference(m, pc);
@@ -134,7 +134,7 @@ std::size_t readArguments(Machine& m, std::array<Argument, kMaxArguments>& args)
 
 void bindByAddress(Machine& m, std::uint16_t& p, const Argument& a) {
   const std::uint8_t code = codeByte(m, p);
-  if (!isReferenceCode(code) || code == tok::kShortVar) raise(Msg::IllegalParameter);
+  if (!text::isVariableToken(code) || code == tok::kShortVar) raise(Msg::IllegalParameter);
   if (a.kind != Argument::Kind::ByAddress) raise(Msg::IllegalParameter);
   if (a.code != code) raise(Msg::TypeMismatch);
   const std::uint16_t field = fieldOf(m, p);
@@ -190,7 +190,7 @@ std::span<const std::uint8_t> variableName(Machine& m, std::uint16_t field) {
 /// name (added at the end of the table when the program has no such label) leads to the
 /// argument's routine until the call returns.
 void bindRoutine(Machine& m, std::uint16_t& p, const Argument& a) {
-  if (!isReferenceCode(codeByte(m, p))) raise(Msg::SyntaxError);
+  if (!text::isVariableToken(codeByte(m, p))) raise(Msg::SyntaxError);
   if (a.kind != Argument::Kind::Routine) raise(Msg::IllegalParameter);
   const auto name = variableName(m, fieldOf(m, p));
   const int found = text::findLabelNamed(m, name);
@@ -216,7 +216,7 @@ void bindParameters(Machine& m, const std::array<Argument, kMaxArguments>& args,
     } else if (b == tok::kTimes) {
       ++p;
       bindRoutine(m, p, a);
-    } else if (isReferenceCode(b)) {
+    } else if (text::isVariableToken(b)) {
       const std::uint16_t field = fieldOf(m, p);
       p = afterReference(m, p);
       if (isArrayCode(b)) {
@@ -243,7 +243,7 @@ void declareLocals(Machine& m) {
   std::uint16_t& pc = m.run.pc;
   do {
     const std::uint8_t code = codeByte(m, pc);
-    if (!isReferenceCode(code) || isArrayCode(code)) raise(Msg::SyntaxError);
+    if (!text::isVariableToken(code) || isArrayCode(code)) raise(Msg::SyntaxError);
     const std::uint16_t field = fieldOf(m, pc);
     if (addressCount(m, field) != 0) raise(Msg::CannotBeLocal);
     pc = afterReference(m, pc);
@@ -269,7 +269,7 @@ void dimensionLocals(Machine& m) {
       continue;
     }
     const std::uint8_t code = codeByte(m, pc);
-    if (!isReferenceCode(code) || !isArrayCode(code)) raise(Msg::SyntaxError);
+    if (!text::isVariableToken(code) || !isArrayCode(code)) raise(Msg::SyntaxError);
     const std::uint16_t field = fieldOf(m, pc);
     saveField(m, field);
     m.setDataWord(field, 0);
@@ -357,7 +357,7 @@ void execCall(Machine& m) {
   if (first == text::kCR || first == tok::kColon) raise(Msg::CannotDo);
   for (std::size_t count = 0;; ++count) {
     if (count == kMaxCallArguments) raise(Msg::IllegalParameter);
-    if (isReferenceCode(codeByte(m, pc))) variableAddress(m);
+    if (text::isVariableToken(codeByte(m, pc))) variableAddress(m);
     const std::uint8_t b = codeByte(m, pc++);
     if (b == tok::kCloseParen) break;
     if (b != tok::kComma) raise(Msg::SyntaxError);

@@ -16,7 +16,7 @@ StoreTarget readStoreTarget(Machine& m) {
     target.at = readEmaTarget(m);
     return target;
   }
-  if (!isReferenceCode(text::peekCode(m))) raise(Msg::SyntaxError);
+  if (!text::isVariableToken(text::peekCode(m))) raise(Msg::SyntaxError);
   target.var = variableAddress(m);
   return target;
 }

@@ -180,7 +180,7 @@ void fetchVariable(Machine& m) {
 }
 
 VarRef targetVariable(Machine& m, Msg otherwise) {
-  if (!isReferenceCode(text::peekCode(m))) raise(otherwise);
+  if (!text::isVariableToken(text::peekCode(m))) raise(otherwise);
   return variableAddress(m);
 }
 

@@ -26,9 +26,6 @@ constexpr std::uint16_t kMaxBound = 65534;
 /// The three storage classes; a reference code is one of them, as a variable or as an array.
 enum class VarClass : std::uint8_t { Short, Long, Full };
 
-constexpr bool isReferenceCode(std::uint8_t code) {
-  return code >= text::tok::kShortVar && code <= text::tok::kFullArray;
-}
 constexpr bool isArrayCode(std::uint8_t code) { return (code & 1) == 0; }
 constexpr VarClass classOf(std::uint8_t code) {
   return static_cast<VarClass>((code - text::tok::kShortVar) >> 1);

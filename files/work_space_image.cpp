@@ -337,7 +337,7 @@ bool variablesConsistent(const Machine& m, const StateParts& s, const DataArea& 
     const std::uint8_t length = d.bytes[entry + exec::kEntryLengthOffset];
     if (i >= v.used) {
       if (code != 0) return false;
-    } else if (!exec::isReferenceCode(code) || length < 2 || length > exec::kMaxNameBytes) {
+    } else if (!text::isVariableToken(code) || length < 2 || length > exec::kMaxNameBytes) {
       return false;
     }
   }

@@ -71,7 +71,7 @@ void setCoefficient(const Machine& m, ValueRef out, ConstValueRef held, std::uin
 
 void execCoeffAssign(Machine& m) {
   const std::uint8_t code = text::peekCode(m);
-  if (!exec::isReferenceCode(code) || exec::classOf(code) == exec::VarClass::Short) raise(Msg::IllegalParameter);
+  if (!text::isVariableToken(code) || exec::classOf(code) == exec::VarClass::Short) raise(Msg::IllegalParameter);
   const exec::VarRef target = exec::variableAddress(m);
   text::expectCode(m, text::tok::kComma);
   const std::uint16_t n = readWordArgument(m, true);

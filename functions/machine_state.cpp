@@ -34,7 +34,7 @@ void execXmax(Machine& m) { pushInteger(m, m.console->columns() - 1); }
 void execYmax(Machine& m) { pushInteger(m, m.console->rows() - 1); }
 
 void execVarptr(Machine& m) {
-  if (!exec::isReferenceCode(text::peekCode(m))) raise(Msg::IllegalParameter);
+  if (!text::isVariableToken(text::peekCode(m))) raise(Msg::IllegalParameter);
   const exec::VarRef ref = exec::variableAddress(m);
   text::expectCode(m, text::tok::kCloseParen);
   pushInteger(m, (std::int64_t{ref.seg} << 16) + ref.off);

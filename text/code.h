@@ -86,7 +86,7 @@ constexpr std::uint8_t kEvalEnd = 0xBD;  // no spelling: ends text run by eval(
 constexpr std::uint8_t kOr = 0xBE;
 constexpr std::uint8_t kEnd = 0xBF;
 constexpr std::uint8_t kAnd = 0xC5;
-constexpr std::uint8_t kGraph = 0xC6;  // graphics keywords 0xC6..0xCE, but for `color`
+constexpr std::uint8_t kGraph = 0xC6;  // the graphics statements run from here to kPaint
 constexpr std::uint8_t kView = 0xC7;
 constexpr std::uint8_t kColor = 0xC8;
 constexpr std::uint8_t kWindow = 0xC9;
@@ -129,6 +129,9 @@ constexpr std::uint8_t kCloseParen = ')';
 constexpr std::uint8_t kHash = '#';  // the file-number mark
 constexpr std::uint8_t kFractionMark = 0x2E;  // `.`
 }  // namespace tok
+
+/// True for a variable reference's type byte.
+constexpr bool isVariableToken(std::uint8_t b) { return b >= tok::kShortVar && b <= tok::kFullArray; }
 
 /// True for the tokens after which a number is a line reference (`restore #` excepted).
 constexpr bool takesLineReference(std::uint8_t b) {

@@ -74,7 +74,4 @@ bool programWalkable(Machine& m);
 /// whose lines run from `start` to the end marker at `endMarker`: for a state not yet in place.
 bool linesWalkable(std::span<const std::uint8_t> area, std::uint16_t start, std::uint16_t endMarker);
 
-/// True for a variable reference's type byte.
-constexpr bool isVariableToken(std::uint8_t b) { return b >= tok::kShortVar && b <= tok::kFullArray; }
-
 }  // namespace kestra::text

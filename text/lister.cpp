@@ -125,7 +125,7 @@ class Lister {
       text_ += static_cast<char>(b);
       if (b == '#') e.hunger.classes = Hunger::kLetters;
       if (b == '!') e.hunger.classes = Hunger::kBracket;
-    } else if (b >= tok::kShortVar && b <= tok::kFullArray) {
+    } else if (isVariableToken(b)) {
       listVariable(pos, next, e);
     } else if (isNumberToken(b)) {
       listNumber(pos, e);
