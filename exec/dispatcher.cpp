@@ -42,7 +42,7 @@ bool goOnUnlessBreak(Machine& m, std::uint16_t pc) {
 /// at the break request.
 void dispatchLoop(Machine& m, bool pollFirst) {
   const auto& table = kStatements.main;
-  const FastView view = fastView(m);
+  FastView view = fastView(m);
   std::uint16_t pc = m.run.pc;
   if (pollFirst && !goOnUnlessBreak(m, pc)) return;
   for (;;) {
@@ -50,7 +50,7 @@ void dispatchLoop(Machine& m, bool pollFirst) {
     // A statement separator has nothing to run: go straight on to the statement after it.
     if (t == text::tok::kColon) continue;
     if (t == text::tok::kLongVar || t == text::tok::kFullVar) {
-      if (const std::uint16_t end = assignFast(m, view, pc); end != kDeclined) {
+      if (const std::uint16_t end = assignFast(m, view, t, pc); end != kDeclined) {
         pc = end;
         continue;
       }
@@ -64,6 +64,7 @@ void dispatchLoop(Machine& m, bool pollFirst) {
     m.run.pc = pc;
     if (!table[t](m)) return;
     pc = m.run.pc;
+    view.roomSeen = false;
     if (!goOnUnlessBreak(m, pc)) return;
   }
 }

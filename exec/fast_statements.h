@@ -24,10 +24,14 @@ namespace kestra::exec {
 /// What a fast statement returns instead of a position when the table handler must run it.
 constexpr std::uint16_t kDeclined = 0;
 
-/// Host pointers to the emulated memory and the main data area, fixed while a dispatch loop runs.
+/// What the fast statements work with, fetched once per dispatch loop: host pointers to the
+/// emulated memory and the main data area, fixed while the loop runs, and whether the stacks were
+/// seen to have room for the evaluation a fast statement stands in for. Only a table handler can
+/// change the stacks, so the loop forgets that after each one.
 struct FastView {
   std::uint8_t* memory;  // linear address 0
   std::uint8_t* data;    // offset 0 of the main data area: any 16-bit position indexes it
+  bool roomSeen;
 
   /// The block at offset 0 of `seg`: below the 1 MB end, so no wrap is needed.
   std::uint8_t* block(std::uint16_t seg) const { return memory + (std::uint32_t{seg} << 4); }
@@ -36,11 +40,21 @@ struct FastView {
   std::uint8_t* variableBlock(std::uint16_t field) const { return block(word(field)); }
 };
 
-inline FastView fastView(Machine& m) { return {m.mem.at(std::uint32_t{0}), m.data(0)}; }
+inline FastView fastView(Machine& m) { return {m.mem.at(std::uint32_t{0}), m.data(0), false}; }
 
 namespace fast {
 
 namespace tok = text::tok;
+
+/// Operands of the largest evaluation a fast statement stands in for (`a + b`).
+constexpr unsigned kMostOperands = 2;
+
+/// True when the stacks have room for the evaluation of kMostOperands operands, where the
+/// evaluator would raise "Calculation stack full"; a statement that finds none is declined.
+inline bool haveRoom(Machine& m, FastView& v) {
+  if (!v.roomSeen) v.roomSeen = numbers::expressionFits(m.calc, kMostOperands);
+  return v.roomSeen;
+}
 
 /// True when `t` ends an operand as an expression's end: neither an operator nor a token that
 /// may not follow an operand (where the evaluator raises "Syntax error").
@@ -49,6 +63,9 @@ constexpr bool endsExpression(std::uint8_t t) {
 }
 
 constexpr bool isPlainVariable(std::uint8_t t) { return t == tok::kLongVar || t == tok::kFullVar; }
+
+/// True for the suffixes that make a number literal a real or an imaginary number.
+constexpr bool isLiteralSuffix(std::uint8_t t) { return t == tok::kFractionMark || t == tok::kImagUnit; }
 
 /// A small integer operand read from code: its value and the position after it (kDeclined when
 /// the operand is of no fast form).
@@ -76,9 +93,6 @@ inline std::uint16_t magnitudeWords(std::uint64_t magnitude) {
   return static_cast<std::uint16_t>((std::bit_width(magnitude) + 15) / 16);
 }
 
-/// True for the suffixes that make a number literal a real or an imaginary number.
-constexpr bool isLiteralSuffix(std::uint8_t t) { return t == tok::kFractionMark || t == tok::kImagUnit; }
-
 /// A plain variable holding an integer of at most three words, a one-word literal or 0 at `pos`.
 inline SmallOperand smallOperand(const FastView& v, std::uint16_t pos) {
   const std::uint8_t code = v.data[pos];
@@ -102,11 +116,12 @@ inline SmallOperand smallOperand(const FastView& v, std::uint16_t pos) {
   return literal;
 }
 
-/// `v = w` with w a plain variable: the value moves from block to block without passing through a
-/// slot. `value` is the position of w, `end` the one after it.
-inline std::uint16_t copyVariable(Machine& m, const FastView& v, std::uint8_t targetCode, std::uint8_t* target,
-                                  std::uint16_t value, std::uint16_t end) {
-  if (!numbers::expressionFits(m.calc, 1)) return kDeclined;
+/// `v = w` with w a plain variable at `value`: the value moves from block to block without
+/// passing through a slot.
+inline std::uint16_t copyVariable(Machine& m, FastView& v, std::uint8_t targetCode, std::uint8_t* target,
+                                  std::uint16_t value) {
+  const auto end = static_cast<std::uint16_t>(value + 2 + v.data[value + 1]);
+  if (!endsExpression(v.data[end]) || !haveRoom(m, v)) return kDeclined;
   const std::uint8_t* source = v.variableBlock(v.word(static_cast<std::uint16_t>(value + 2)));
   const std::uint16_t header = numbers::loadWord(source);
   const std::size_t bytes = 2u * numbers::sizeInWords(header);
@@ -119,42 +134,41 @@ inline std::uint16_t copyVariable(Machine& m, const FastView& v, std::uint8_t ta
 }
 
 /// `v = a + b` or `v = a - b` on small integers (the counting statement of loops): the result goes
-/// straight into the target's block. `a` is read already; `op` is the position of its operator.
-inline std::uint16_t assignSum(Machine& m, const FastView& v, std::uint8_t targetCode, std::uint8_t* target,
-                               SmallOperand a, std::uint16_t op) {
-  const std::uint8_t sign = v.data[op];
-  if (sign != tok::kPlus && sign != tok::kMinus) return kDeclined;
-  const SmallOperand b = smallOperand(v, static_cast<std::uint16_t>(op + 1));
-  if (b.end == kDeclined || !endsExpression(v.data[b.end])) return kDeclined;
-  if (!numbers::expressionFits(m.calc, 2)) return kDeclined;
-  const std::int64_t sum = sign == tok::kPlus ? a.value + b.value : a.value - b.value;
-  const std::uint64_t magnitude = sum < 0 ? 0 - static_cast<std::uint64_t>(sum) : static_cast<std::uint64_t>(sum);
+/// straight into the target's block. `a` is read already, `sign` is its operator and `b` the
+/// position of the second operand.
+inline std::uint16_t assignSum(Machine& m, FastView& v, std::uint8_t targetCode, std::uint8_t* target,
+                               std::int64_t a, std::uint8_t sign, std::uint16_t b) {
+  const SmallOperand right = smallOperand(v, b);
+  if (right.end == kDeclined || !endsExpression(v.data[right.end]) || !haveRoom(m, v)) return kDeclined;
+  const std::int64_t sum = sign == tok::kPlus ? a + right.value : a - right.value;
+  const bool negative = sum < 0;
+  const std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(sum) : static_cast<std::uint64_t>(sum);
   const std::uint16_t words = magnitudeWords(magnitude);
   if (targetCode == tok::kLongVar && words > m.settings.wordSetting) return kDeclined;
-  storeBlockMagnitude(target, magnitude,
-                      words == 0 ? numbers::kZeroHeader : numbers::makeHeader(numbers::Type::Integer, words, sum < 0));
-  return b.end;
+  static_assert(numbers::makeHeader(numbers::Type::Integer, 0) == numbers::kZeroHeader);
+  storeBlockMagnitude(target, magnitude, numbers::makeHeader(numbers::Type::Integer, words, negative));
+  return right.end;
 }
 
 }  // namespace fast
 
-/// `v = w`, `v = a + b`, `v = a - b` to a plain long or full-length variable v, where w is a plain
-/// variable and a, b are small integers (plain variables, one-word literals, 0); `pc` is just after
-/// v's type byte. Returns the position after the statement, or kDeclined.
-inline std::uint16_t assignFast(Machine& m, const FastView& v, std::uint16_t pc) {
-  const std::uint8_t targetCode = v.data[pc - 1];
+/// `v = w`, `v = a + b`, `v = a - b` to a plain long or full-length variable v (`targetCode`),
+/// where w is a plain variable and a, b are small integers (plain variables, one-word literals, 0);
+/// `pc` is just after v's type byte. Returns the position after the statement, or kDeclined.
+inline std::uint16_t assignFast(Machine& m, FastView& v, std::uint8_t targetCode, std::uint16_t pc) {
   const auto eq = static_cast<std::uint16_t>(pc + 1 + v.data[pc]);
   if (!fast::isPlainVariable(targetCode) || v.data[eq] != text::tok::kEq) return kDeclined;
   std::uint8_t* target = v.variableBlock(v.word(static_cast<std::uint16_t>(pc + 1)));
   const auto value = static_cast<std::uint16_t>(eq + 1);
   const fast::SmallOperand a = fast::smallOperand(v, value);
-  if (a.end != kDeclined && !fast::endsExpression(v.data[a.end])) {
-    return fast::assignSum(m, v, targetCode, target, a, a.end);
+  if (a.end != kDeclined) {
+    const std::uint8_t sign = v.data[a.end];
+    if (sign == text::tok::kPlus || sign == text::tok::kMinus) {
+      return fast::assignSum(m, v, targetCode, target, a.value, sign, static_cast<std::uint16_t>(a.end + 1));
+    }
   }
   if (!fast::isPlainVariable(v.data[value])) return kDeclined;
-  const auto end = static_cast<std::uint16_t>(value + 2 + v.data[value + 1]);
-  if (!fast::endsExpression(v.data[end])) return kDeclined;
-  return fast::copyVariable(m, v, targetCode, target, value, end);
+  return fast::copyVariable(m, v, targetCode, target, value);
 }
 
 /// `next` [v] of a loop over a long variable with a positive step, the variable holding a

@@ -233,7 +233,8 @@ struct Outcome {
 /// The dispatch loop's way with a reference at statement position: its own fast path, else the
 /// table handler.
 void assignAsTheDispatchLoopDoes(Machine& m) {
-  const std::uint16_t end = exec::assignFast(m, exec::fastView(m), m.run.pc);
+  exec::FastView view = exec::fastView(m);
+  const std::uint16_t end = exec::assignFast(m, view, *m.data(m.run.pc - 1), m.run.pc);
   if (end == exec::kDeclined) {
     exec::execAssign(m);
   } else {
