@@ -1,7 +1,8 @@
 // The statements of loops that the dispatch loop runs itself, without a table handler: `v = w`,
 // `v = a + b` and `v = a - b` on small integers, and `next` of a long variable with a positive
 // step. They read code and memory through host pointers fetched once per dispatch loop and take
-// the position in and out by value. Each declines (returns kDeclined, having changed nothing)
+// the position in and out by value; an assignment is decoded once into a side table
+// (machine/decoded_statements.h) and run from there while its code stays. Each declines (returns kDeclined, having changed nothing)
 // wherever the table handler could do anything else, an error included; the statement's table
 // handler then runs it as always, so every error keeps its place.
 #pragma once
@@ -56,24 +57,6 @@ inline bool haveRoom(Machine& m, FastView& v) {
   return v.roomSeen;
 }
 
-/// True when `t` ends an operand as an expression's end: neither an operator nor a token that
-/// may not follow an operand (where the evaluator raises "Syntax error").
-constexpr bool endsExpression(std::uint8_t t) {
-  return !numbers::isOperatorToken(t) && t < numbers::kFirstConstantToken;
-}
-
-constexpr bool isPlainVariable(std::uint8_t t) { return t == tok::kLongVar || t == tok::kFullVar; }
-
-/// True for the suffixes that make a number literal a real or an imaginary number.
-constexpr bool isLiteralSuffix(std::uint8_t t) { return t == tok::kFractionMark || t == tok::kImagUnit; }
-
-/// A small integer operand read from code: its value and the position after it (kDeclined when
-/// the operand is of no fast form).
-struct SmallOperand {
-  std::int64_t value;
-  std::uint16_t end;
-};
-
 /// Magnitude of an integer of at most three words, read as one 8-byte load: a variable's block is
 /// at least a paragraph, so the load stays inside it whatever the length.
 inline std::uint64_t blockMagnitude(const std::uint8_t* block, std::uint16_t header) {
@@ -93,82 +76,87 @@ inline std::uint16_t magnitudeWords(std::uint64_t magnitude) {
   return static_cast<std::uint16_t>((std::bit_width(magnitude) + 15) / 16);
 }
 
-/// A plain variable holding an integer of at most three words, a one-word literal or 0 at `pos`.
-inline SmallOperand smallOperand(const FastView& v, std::uint16_t pos) {
-  const std::uint8_t code = v.data[pos];
-  if (isPlainVariable(code)) {
-    const std::uint8_t* block = v.variableBlock(v.word(static_cast<std::uint16_t>(pos + 2)));
-    const std::uint16_t header = numbers::loadWord(block);
-    if (!numbers::isSmallInteger(header, 3)) return {0, kDeclined};
-    const auto magnitude = static_cast<std::int64_t>(blockMagnitude(block, header));
-    return {numbers::isNegative(header) ? -magnitude : magnitude,
-            static_cast<std::uint16_t>(pos + 2 + v.data[pos + 1])};
+/// True when the code from `pc - 1` on still holds the bytes `d` was decoded from.
+inline bool stillDecoded(const FastView& v, const DecodedAssignment& d, std::uint16_t pc) {
+  const std::uint8_t* code = v.data + pc - 1;
+  std::uint64_t differ = 0;
+  for (std::uint16_t i = 0; i < kDecodedCodeWords; ++i) {
+    std::uint64_t w;
+    std::memcpy(&w, code + 8 * i, sizeof w);
+    differ |= (w ^ d.code[i]) & d.mask[i];
   }
-  SmallOperand literal;
-  if (code == tok::kWordInt) {
-    literal = {v.word(static_cast<std::uint16_t>(pos + 1)), static_cast<std::uint16_t>(pos + 3)};
-  } else if (code == tok::kZero) {
-    literal = {0, static_cast<std::uint16_t>(pos + 1)};
-  } else {
-    return {0, kDeclined};
-  }
-  if (isLiteralSuffix(v.data[literal.end])) return {0, kDeclined};
-  return literal;
+  return d.pc == pc && differ == 0;
 }
 
-/// `v = w` with w a plain variable at `value`: the value moves from block to block without
-/// passing through a slot.
-inline std::uint16_t copyVariable(Machine& m, FastView& v, std::uint8_t targetCode, std::uint8_t* target,
-                                  std::uint16_t value) {
-  const auto end = static_cast<std::uint16_t>(value + 2 + v.data[value + 1]);
-  if (!endsExpression(v.data[end]) || !haveRoom(m, v)) return kDeclined;
-  const std::uint8_t* source = v.variableBlock(v.word(static_cast<std::uint16_t>(value + 2)));
+/// The value of an operand, when it is a literal or a variable holding an integer of at most
+/// three words.
+struct OperandValue {
+  std::int64_t value;
+  bool small;
+};
+inline OperandValue operandValue(const FastView& v, const DecodedOperand& o) {
+  if (!o.variable) return {o.literal, true};
+  const std::uint8_t* block = v.variableBlock(o.field);
+  const std::uint16_t header = numbers::loadWord(block);
+  if (!numbers::isSmallInteger(header, 3)) return {0, false};
+  const auto magnitude = static_cast<std::int64_t>(blockMagnitude(block, header));
+  return {numbers::isNegative(header) ? -magnitude : magnitude, true};
+}
+
+/// `v = w`: the value moves from block to block without passing through a slot.
+inline std::uint16_t copyVariable(Machine& m, const DecodedAssignment& d, std::uint8_t* target,
+                                  const std::uint8_t* source) {
   const std::uint16_t header = numbers::loadWord(source);
   const std::size_t bytes = 2u * numbers::sizeInWords(header);
   // A header poked past the slot size is left to the fetch.
   if (bytes > kParagraphBytes && bytes > m.config.slotBytes()) return kDeclined;
-  if (targetCode == tok::kLongVar && numbers::lengthOf(header) > m.settings.wordSetting) return kDeclined;
-  if (target == source) return end;
+  if (d.targetCode == tok::kLongVar && numbers::lengthOf(header) > m.settings.wordSetting) return kDeclined;
+  if (target == source) return d.end;
   copyValueInParagraphs(target, source, bytes);
-  return end;
+  return d.end;
 }
 
 /// `v = a + b` or `v = a - b` on small integers (the counting statement of loops): the result goes
-/// straight into the target's block. `a` is read already, `sign` is its operator and `b` the
-/// position of the second operand.
-inline std::uint16_t assignSum(Machine& m, FastView& v, std::uint8_t targetCode, std::uint8_t* target,
-                               std::int64_t a, std::uint8_t sign, std::uint16_t b) {
-  const SmallOperand right = smallOperand(v, b);
-  if (right.end == kDeclined || !endsExpression(v.data[right.end]) || !haveRoom(m, v)) return kDeclined;
-  const std::int64_t sum = sign == tok::kPlus ? a + right.value : a - right.value;
+/// straight into the target's block.
+inline std::uint16_t assignSum(Machine& m, const FastView& v, const DecodedAssignment& d, std::uint8_t* target) {
+  const OperandValue a = operandValue(v, d.a);
+  const OperandValue b = operandValue(v, d.b);
+  if (!a.small || !b.small) return kDeclined;
+  const std::int64_t sum = d.form == DecodedForm::Sum ? a.value + b.value : a.value - b.value;
   const bool negative = sum < 0;
   const std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(sum) : static_cast<std::uint64_t>(sum);
   const std::uint16_t words = magnitudeWords(magnitude);
-  if (targetCode == tok::kLongVar && words > m.settings.wordSetting) return kDeclined;
+  if (d.targetCode == tok::kLongVar && words > m.settings.wordSetting) return kDeclined;
   static_assert(numbers::makeHeader(numbers::Type::Integer, 0) == numbers::kZeroHeader);
   storeBlockMagnitude(target, magnitude, numbers::makeHeader(numbers::Type::Integer, words, negative));
-  return right.end;
+  return d.end;
+}
+
+/// Runs a decoded assignment.
+inline std::uint16_t runDecoded(Machine& m, FastView& v, const DecodedAssignment& d) {
+  if (!haveRoom(m, v)) return kDeclined;
+  std::uint8_t* target = v.variableBlock(d.target);
+  if (d.form == DecodedForm::Copy) return copyVariable(m, d, target, v.variableBlock(d.a.field));
+  return assignSum(m, v, d, target);
 }
 
 }  // namespace fast
 
-/// `v = w`, `v = a + b`, `v = a - b` to a plain long or full-length variable v (`targetCode`),
-/// where w is a plain variable and a, b are small integers (plain variables, one-word literals, 0);
-/// `pc` is just after v's type byte. Returns the position after the statement, or kDeclined.
+/// Decodes `v = w`, `v = a + b` or `v = a - b` at `pc` (just after the type byte `targetCode`) into
+/// `d`, v a plain long or full-length variable, w a plain variable, a and b plain variables,
+/// one-word literals or 0, and the token after the statement one that ends an expression. False,
+/// with `d` unchanged, for any other statement. A statement whose code is longer than an entry
+/// keeps is decoded with pc 0, to be decoded again each time.
+bool decodeAssignment(const FastView& v, std::uint8_t targetCode, std::uint16_t pc, DecodedAssignment& d);
+
+/// Runs the assignment at `pc` (just after the type byte `targetCode`) when it is of the forms
+/// decodeAssignment takes, from its decoded entry while its code stays as it was decoded, and the
+/// operands and target allow (small integers for a sum, a value the target's class holds).
+/// Returns the position after the statement, or kDeclined.
 inline std::uint16_t assignFast(Machine& m, FastView& v, std::uint8_t targetCode, std::uint16_t pc) {
-  const auto eq = static_cast<std::uint16_t>(pc + 1 + v.data[pc]);
-  if (!fast::isPlainVariable(targetCode) || v.data[eq] != text::tok::kEq) return kDeclined;
-  std::uint8_t* target = v.variableBlock(v.word(static_cast<std::uint16_t>(pc + 1)));
-  const auto value = static_cast<std::uint16_t>(eq + 1);
-  const fast::SmallOperand a = fast::smallOperand(v, value);
-  if (a.end != kDeclined) {
-    const std::uint8_t sign = v.data[a.end];
-    if (sign == text::tok::kPlus || sign == text::tok::kMinus) {
-      return fast::assignSum(m, v, targetCode, target, a.value, sign, static_cast<std::uint16_t>(a.end + 1));
-    }
-  }
-  if (!fast::isPlainVariable(v.data[value])) return kDeclined;
-  return fast::copyVariable(m, v, targetCode, target, value);
+  DecodedAssignment& d = m.decoded.entryFor(pc);
+  if (!fast::stillDecoded(v, d, pc) && !decodeAssignment(v, targetCode, pc, d)) return kDeclined;
+  return fast::runDecoded(m, v, d);
 }
 
 /// `next` [v] of a loop over a long variable with a positive step, the variable holding a

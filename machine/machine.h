@@ -6,6 +6,7 @@
 
 #include "machine/build_config.h"
 #include "machine/calc_stack_state.h"
+#include "machine/decoded_statements.h"
 #include "machine/ems_state.h"
 #include "machine/file_state.h"
 #include "machine/memory_plan.h"
@@ -33,6 +34,7 @@ struct Machine {
   text::ProgramStore store;
   exec::VariableTable vars;
   exec::RunState run;
+  exec::DecodedStatements decoded;
   ShellState shell;
   PrinterState printer;
   EmsState ems;

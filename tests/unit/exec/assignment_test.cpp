@@ -274,20 +274,59 @@ class FastPaths : public VariableFixture {
   }
 };
 
+void expectSame(const Outcome& fast, const Outcome& general) {
+  EXPECT_EQ(fast.error, general.error);
+  EXPECT_EQ(fast.value, general.value);
+  EXPECT_EQ(fast.pc, general.pc);
+  EXPECT_EQ(fast.top, general.top);
+  EXPECT_EQ(fast.opDepth, general.opDepth);
+  EXPECT_EQ(fast.nesting, general.nesting);
+}
+
+// Each form runs once per stack room: the first fast run decodes it, the others run it from the
+// side table of decoded statements.
 TEST_F(FastPaths, GiveWhatTheGeneralPathGives) {
   for (const auto& c : kFastPathForms) {
     for (const auto& room : kRooms) {
       SCOPED_TRACE(std::string(c.setup) + " / " + c.statement + " / room " + std::to_string(room.slots) + "," +
                    std::to_string(room.operatorBytes) + "," + std::to_string(room.nestings));
       const Outcome general = run(c, room, exec::execAssignGeneral);
-      const Outcome fast = run(c, room, assignAsTheDispatchLoopDoes);
-      EXPECT_EQ(fast.error, general.error);
-      EXPECT_EQ(fast.value, general.value);
-      EXPECT_EQ(fast.pc, general.pc);
-      EXPECT_EQ(fast.top, general.top);
-      EXPECT_EQ(fast.opDepth, general.opDepth);
-      EXPECT_EQ(fast.nesting, general.nesting);
+      expectSame(run(c, room, assignAsTheDispatchLoopDoes), general);
     }
+  }
+}
+
+// A statement decoded at a position, then other code of the same length in its place: the entry
+// must not be run for the new code.
+struct ReplacedCode {
+  const char* setup;
+  const char* decoded;
+  const char* replacement;
+  const char* target;
+};
+
+constexpr ReplacedCode kReplacedCode[] = {
+    {"b=2: c=3", "a=b+c", "a=b-c", "a"},
+    {"b=2: c=3", "a=b+c", "a=b*c", "a"},
+    {"b=2: c=3", "a=b+c", "a=c+b", "a"},
+    {"b=2", "a=b+1", "a=b+2", "a"},
+    {"b=2: c=3", "a=b", "a=c", "a"},
+    {"b=2: c=3", "a=b", "c=b", "c"},
+    {"b=2", "a=b+1", "a=b+1.", "a"},
+    {"b=2: c=3", "a=b:c=5", "a=b*c=5", "a"},
+    {"b=2: c=3", "a=b+c:c=5", "a=b+c+c+5", "a"},
+    {"b=2: c=3", "a=b+c", "a#=b+c", "a#"},
+};
+
+TEST_F(FastPaths, RunNoDecodedEntryForCodeThatChangedUnderIt) {
+  const StackRoom room = kRooms[0];
+  for (const auto& c : kReplacedCode) {
+    SCOPED_TRACE(std::string(c.decoded) + " -> " + c.replacement);
+    run({c.setup, c.decoded, c.target}, room, assignAsTheDispatchLoopDoes);
+    const FastPathCase replacement{c.setup, c.replacement, c.target};
+    const Outcome general = run(replacement, room, exec::execAssignGeneral);
+    run({c.setup, c.decoded, c.target}, room, assignAsTheDispatchLoopDoes);
+    expectSame(run(replacement, room, assignAsTheDispatchLoopDoes), general);
   }
 }
 
