@@ -1,4 +1,6 @@
-// Decoding of the fast assignment forms into the side table of decoded statements.
+// Decoding of assignments into the side table of decoded statements.
+#include <algorithm>
+
 #include "exec/fast_statements.h"
 
 namespace kestra::exec {
@@ -17,33 +19,73 @@ constexpr bool isPlainVariable(std::uint8_t t) { return t == tok::kLongVar || t 
 /// True for the suffixes that make a number literal a real or an imaginary number.
 constexpr bool isLiteralSuffix(std::uint8_t t) { return t == tok::kFractionMark || t == tok::kImagUnit; }
 
+/// Reads code for the decoder and remembers the furthest byte read: what it decodes depends on
+/// the bytes up to there alone. Positions do not wrap at the end of the data area; code that
+/// would is left to the table handler.
+class CodeReader {
+ public:
+  explicit CodeReader(const FastView& v) : v_(v) {}
+  std::uint8_t byte(int pos) {
+    last_ = std::max(last_, pos);
+    return v_.data[pos];
+  }
+  std::uint16_t word(int pos) {
+    last_ = std::max(last_, pos + 1);
+    return numbers::loadWord(v_.data + pos);
+  }
+  int last() const { return last_; }
+
+ private:
+  const FastView& v_;
+  int last_ = 0;
+};
+
 /// The operand at `pos` when it is a plain variable, a one-word literal or 0; `end` receives the
 /// position after it.
-bool decodeOperand(const FastView& v, std::uint16_t pos, DecodedOperand& operand, std::uint16_t& end) {
-  const std::uint8_t code = v.data[pos];
-  if (isPlainVariable(code)) {
-    operand = {true, v.word(static_cast<std::uint16_t>(pos + 2)), 0};
-    end = static_cast<std::uint16_t>(pos + 2 + v.data[pos + 1]);
+bool decodeOperand(CodeReader& code, int pos, DecodedOperand& operand, int& end) {
+  const std::uint8_t first = code.byte(pos);
+  if (isPlainVariable(first)) {
+    operand = {true, code.word(pos + 2), 0};
+    end = pos + 2 + code.byte(pos + 1);
     return true;
   }
-  if (code == tok::kWordInt) {
-    operand = {false, 0, v.word(static_cast<std::uint16_t>(pos + 1))};
-    end = static_cast<std::uint16_t>(pos + 3);
-  } else if (code == tok::kZero) {
+  if (first == tok::kWordInt) {
+    operand = {false, 0, code.word(pos + 1)};
+    end = pos + 3;
+  } else if (first == tok::kZero) {
     operand = {false, 0, 0};
-    end = static_cast<std::uint16_t>(pos + 1);
+    end = pos + 1;
   } else {
     return false;
   }
-  return !isLiteralSuffix(v.data[end]);
+  return !isLiteralSuffix(code.byte(end));
+}
+
+/// The fast form of the assignment whose target reference starts at `start` (form None for any
+/// other statement); `end` receives the position after it.
+DecodedForm decodeForm(CodeReader& code, int start, DecodedAssignment& d, int& end) {
+  const int eq = start + 2 + code.byte(start + 1);
+  if (!isPlainVariable(code.byte(start)) || code.byte(eq) != tok::kEq) return DecodedForm::None;
+  d.target = code.word(start + 2);
+  const int value = eq + 1;
+  const bool first = decodeOperand(code, value, d.a, end);
+  const std::uint8_t sign = first ? code.byte(end) : 0;
+  DecodedForm form = DecodedForm::Copy;
+  if (sign == tok::kPlus || sign == tok::kMinus) {
+    form = sign == tok::kPlus ? DecodedForm::Sum : DecodedForm::Difference;
+    if (!decodeOperand(code, end + 1, d.b, end)) return DecodedForm::None;
+  } else if (!first || !d.a.variable) {
+    return DecodedForm::None;
+  }
+  return endsExpression(code.byte(end)) ? form : DecodedForm::None;
 }
 
 /// Keeps the code bytes from `start` through `last` in `d`; false when they are more than an
-/// entry holds.
-bool keepCode(const FastView& v, std::uint16_t start, std::uint16_t last, DecodedAssignment& d) {
+/// entry holds or run past the end of the data area.
+bool keepCode(const FastView& v, int start, int last, DecodedAssignment& d) {
   const int bytes = last - start + 1;
-  if (bytes <= 0 || bytes > kDecodedCodeBytes) return false;
-  for (std::uint16_t i = 0; i < kDecodedCodeWords; ++i) {
+  if (bytes > kDecodedCodeBytes || last > 0xFFFF) return false;
+  for (int i = 0; i < kDecodedCodeWords; ++i) {
     const int inWord = std::clamp(bytes - 8 * i, 0, 8);
     d.mask[i] = inWord == 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * inWord)) - 1;
     std::uint64_t w;
@@ -55,32 +97,16 @@ bool keepCode(const FastView& v, std::uint16_t start, std::uint16_t last, Decode
 
 }  // namespace
 
-bool decodeAssignment(const FastView& v, std::uint8_t targetCode, std::uint16_t pc, DecodedAssignment& d) {
-  const auto eq = static_cast<std::uint16_t>(pc + 1 + v.data[pc]);
-  if (!isPlainVariable(targetCode) || v.data[eq] != tok::kEq) return false;
-  DecodedAssignment decoded;
-  decoded.targetCode = targetCode;
-  decoded.target = v.word(static_cast<std::uint16_t>(pc + 1));
-  const auto value = static_cast<std::uint16_t>(eq + 1);
-  std::uint16_t end = 0;
-  const bool first = decodeOperand(v, value, decoded.a, end);
-  const std::uint8_t sign = v.data[end];
-  if (first && (sign == tok::kPlus || sign == tok::kMinus)) {
-    decoded.form = sign == tok::kPlus ? DecodedForm::Sum : DecodedForm::Difference;
-    if (!decodeOperand(v, static_cast<std::uint16_t>(end + 1), decoded.b, end)) return false;
-  } else if (isPlainVariable(v.data[value])) {
-    decoded.form = DecodedForm::Copy;
-    decoded.a = {true, v.word(static_cast<std::uint16_t>(value + 2)), 0};
-    end = static_cast<std::uint16_t>(value + 2 + v.data[value + 1]);
-  } else {
-    return false;
-  }
-  if (!endsExpression(v.data[end])) return false;
-  decoded.end = end;
-  // The token after the statement is part of what was decoded.
-  decoded.pc = keepCode(v, static_cast<std::uint16_t>(pc - 1), end, decoded) ? pc : 0;
-  d = decoded;
-  return true;
+void decodeAssignment(const FastView& v, std::uint16_t pc, DecodedAssignment& d) {
+  CodeReader code(v);
+  const int start = pc - 1;
+  int end = 0;
+  d.form = decodeForm(code, start, d, end);
+  d.targetCode = v.data[start];
+  d.end = static_cast<std::uint16_t>(end);
+  d.pc = keepCode(v, start, code.last(), d) ? pc : 0;
+  // Code the table handler must run is never run here, whatever was kept.
+  if (code.last() > 0xFFFF) d.form = DecodedForm::None;
 }
 
 }  // namespace kestra::exec

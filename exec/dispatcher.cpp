@@ -50,7 +50,7 @@ void dispatchLoop(Machine& m, bool pollFirst) {
     // A statement separator has nothing to run: go straight on to the statement after it.
     if (t == text::tok::kColon) continue;
     if (t == text::tok::kLongVar || t == text::tok::kFullVar) {
-      if (const std::uint16_t end = assignFast(m, view, t, pc); end != kDeclined) {
+      if (const std::uint16_t end = assignFast(m, view, pc); end != kDeclined) {
         pc = end;
         continue;
       }

@@ -134,7 +134,7 @@ inline std::uint16_t assignSum(Machine& m, const FastView& v, const DecodedAssig
 
 /// Runs a decoded assignment.
 inline std::uint16_t runDecoded(Machine& m, FastView& v, const DecodedAssignment& d) {
-  if (!haveRoom(m, v)) return kDeclined;
+  if (d.form == DecodedForm::None || !haveRoom(m, v)) return kDeclined;
   std::uint8_t* target = v.variableBlock(d.target);
   if (d.form == DecodedForm::Copy) return copyVariable(m, d, target, v.variableBlock(d.a.field));
   return assignSum(m, v, d, target);
@@ -142,20 +142,20 @@ inline std::uint16_t runDecoded(Machine& m, FastView& v, const DecodedAssignment
 
 }  // namespace fast
 
-/// Decodes `v = w`, `v = a + b` or `v = a - b` at `pc` (just after the type byte `targetCode`) into
-/// `d`, v a plain long or full-length variable, w a plain variable, a and b plain variables,
-/// one-word literals or 0, and the token after the statement one that ends an expression. False,
-/// with `d` unchanged, for any other statement. A statement whose code is longer than an entry
-/// keeps is decoded with pc 0, to be decoded again each time.
-bool decodeAssignment(const FastView& v, std::uint8_t targetCode, std::uint16_t pc, DecodedAssignment& d);
+/// Decodes the assignment at `pc` (just after its target's type byte) into `d`: `v = w`,
+/// `v = a + b` or `v = a - b`, v a plain long or full-length variable, w a plain variable, a and b
+/// plain variables, one-word literals or 0, and the token after the statement one that ends an
+/// expression; form None for any other statement. Code longer than an entry keeps is decoded
+/// with pc 0, to be decoded again each time.
+void decodeAssignment(const FastView& v, std::uint16_t pc, DecodedAssignment& d);
 
-/// Runs the assignment at `pc` (just after the type byte `targetCode`) when it is of the forms
-/// decodeAssignment takes, from its decoded entry while its code stays as it was decoded, and the
-/// operands and target allow (small integers for a sum, a value the target's class holds).
-/// Returns the position after the statement, or kDeclined.
-inline std::uint16_t assignFast(Machine& m, FastView& v, std::uint8_t targetCode, std::uint16_t pc) {
+/// Runs the assignment at `pc` (just after its target's type byte) when it is of a fast form,
+/// from its decoded entry while its code stays as it was decoded, and the operands and target
+/// allow (small integers for a sum, a value the target's class holds). Returns the position after
+/// the statement, or kDeclined.
+inline std::uint16_t assignFast(Machine& m, FastView& v, std::uint16_t pc) {
   DecodedAssignment& d = m.decoded.entryFor(pc);
-  if (!fast::stillDecoded(v, d, pc) && !decodeAssignment(v, targetCode, pc, d)) return kDeclined;
+  if (!fast::stillDecoded(v, d, pc)) decodeAssignment(v, pc, d);
   return fast::runDecoded(m, v, d);
 }
 

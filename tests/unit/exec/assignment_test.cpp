@@ -234,7 +234,7 @@ struct Outcome {
 /// table handler.
 void assignAsTheDispatchLoopDoes(Machine& m) {
   exec::FastView view = exec::fastView(m);
-  const std::uint16_t end = exec::assignFast(m, view, *m.data(m.run.pc - 1), m.run.pc);
+  const std::uint16_t end = exec::assignFast(m, view, m.run.pc);
   if (end == exec::kDeclined) {
     exec::execAssign(m);
   } else {
