@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The break key on the real program: SIGINT stops a program that loops forever with "Break in N",
-# the stopped program keeps its state, and `cont` resumes it until the next break. A SIGINT while
-# the prompt waits for a line neither ends the program nor stops the next run.
+# the stopped program keeps its state, and `cont` resumes it until the next break; the same holds
+# for a `for` loop whose statements the dispatch loop runs itself. A SIGINT while the prompt waits
+# for a line neither ends the program nor stops the next run.
 set -u
 prog=$(realpath "$1")
 work=$(mktemp -d)
@@ -50,6 +51,12 @@ break_until 'Break in 20' 1
 printf 'print I>1000\ncont\n' >&3
 wait_for 'OK ' 3
 break_until 'Break in 20' 2
+# A loop of statements the dispatch loop runs itself sees the break at its `next`.
+printf 'new\n10 for J=1 to 2000000000: I=I+J: next\nrun\n' >&3
+break_until 'Break in 10' 1
+printf 'print J>1\ncont\n' >&3
+wait_for 'OK ' 5
+break_until 'Break in 10' 2
 exec 3>&-
 wait "$pid"
 status=$?
@@ -58,7 +65,7 @@ if [ "$status" != 0 ]; then
   echo "break key test: exit status $status" >&2
   exit 1
 fi
-expected=$'OK \nready\nOK \nBreak in 20\n 1 \nOK \nBreak in 20'
+expected=$'OK \nready\nOK \nBreak in 20\n 1 \nOK \nBreak in 20\nOK \nBreak in 10\n 1 \nOK \nBreak in 10'
 actual=$(sed -n '/^OK $/,$p' "$work/out")
 if [ "$actual" != "$expected" ]; then
   echo "break key test: unexpected output:" >&2
