@@ -100,15 +100,14 @@ void divideValues(Machine& m, ValueRef left, ConstValueRef right) {
   apply(numbers::kOperatorTables.divide, m, left, right);
 }
 
-void halveValue(Machine& m, ValueRef v) {
-  if (v.type() != Type::Complex) {
-    halveNumber(m, v);
-    return;
-  }
+void halveValue(Machine& m, ValueRef v) { changeEachPart(m, v, halveNumber); }
+
+void changeEachPart(Machine& m, ValueRef v, void (*step)(Machine&, ValueRef)) {
+  if (v.type() != Type::Complex) return step(m, v);
   const ValueRef re = pushCopy(m, numbers::firstPart(v));
   const ValueRef im = pushCopy(m, numbers::secondPart(v));
-  halveNumber(m, re);
-  halveNumber(m, im);
+  step(m, re);
+  step(m, im);
   numbers::makeComplex(m, v, re, im);
   numbers::drop(m);
   numbers::drop(m);

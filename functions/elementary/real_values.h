@@ -42,6 +42,9 @@ void divideValues(Machine& m, numbers::ValueRef left, numbers::ConstValueRef rig
 /// becomes the real with fraction 1/2; a real's mantissa loses its lowest bit. Each part of a
 /// complex value is halved so.
 void halveValue(Machine& m, numbers::ValueRef v);
+/// Applies `step` (a change in place of a real number) to v, or to each part of v when it is
+/// complex.
+void changeEachPart(Machine& m, numbers::ValueRef v, void (*step)(Machine&, numbers::ValueRef));
 
 /// Pushes a copy of v and returns the new top.
 numbers::ValueRef pushCopy(Machine& m, numbers::ConstValueRef v);

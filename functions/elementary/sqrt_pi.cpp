@@ -150,18 +150,7 @@ void execSqrt(Machine& m) {
 
 void execPiTimes(Machine& m) {
   readLastArgument(m);
-  const ValueRef v = numbers::topValue(m);
-  if (!isComplexArgument(v)) {
-    piTimes(m, v);
-    return;
-  }
-  const ValueRef re = pushCopy(m, numbers::firstPart(v));
-  const ValueRef im = pushCopy(m, numbers::secondPart(v));
-  piTimes(m, re);
-  piTimes(m, im);
-  numbers::makeComplex(m, v, re, im);
-  numbers::drop(m);
-  numbers::drop(m);
+  changeEachPart(m, numbers::topValue(m), piTimes);
 }
 
 }  // namespace kestra::functions
