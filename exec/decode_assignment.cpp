@@ -24,19 +24,19 @@ constexpr bool isLiteralSuffix(std::uint8_t t) { return t == tok::kFractionMark 
 /// would is left to the table handler.
 class CodeReader {
  public:
-  explicit CodeReader(const FastView& v) : v_(v) {}
+  explicit CodeReader(const std::uint8_t* data) : data_(data) {}
   std::uint8_t byte(int pos) {
     last_ = std::max(last_, pos);
-    return v_.data[pos];
+    return data_[pos];
   }
   std::uint16_t word(int pos) {
     last_ = std::max(last_, pos + 1);
-    return numbers::loadWord(v_.data + pos);
+    return numbers::loadWord(data_ + pos);
   }
   int last() const { return last_; }
 
  private:
-  const FastView& v_;
+  const std::uint8_t* data_;
   int last_ = 0;
 };
 
@@ -82,14 +82,14 @@ DecodedForm decodeForm(CodeReader& code, int start, DecodedAssignment& d, int& e
 
 /// Keeps the code bytes from `start` through `last` in `d`; false when they are more than an
 /// entry holds or run past the end of the data area.
-bool keepCode(const FastView& v, int start, int last, DecodedAssignment& d) {
+bool keepCode(const std::uint8_t* data, int start, int last, DecodedAssignment& d) {
   const int bytes = last - start + 1;
   if (bytes > kDecodedCodeBytes || last > 0xFFFF) return false;
   for (int i = 0; i < kDecodedCodeWords; ++i) {
     const int inWord = std::clamp(bytes - 8 * i, 0, 8);
     d.mask[i] = inWord == 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * inWord)) - 1;
     std::uint64_t w;
-    std::memcpy(&w, v.data + start + 8 * i, sizeof w);
+    std::memcpy(&w, data + start + 8 * i, sizeof w);
     d.code[i] = w & d.mask[i];
   }
   return true;
@@ -97,14 +97,14 @@ bool keepCode(const FastView& v, int start, int last, DecodedAssignment& d) {
 
 }  // namespace
 
-void decodeAssignment(const FastView& v, std::uint16_t pc, DecodedAssignment& d) {
-  CodeReader code(v);
+void decodeAssignment(const std::uint8_t* data, std::uint16_t pc, DecodedAssignment& d) {
+  CodeReader code(data);
   const int start = pc - 1;
   int end = 0;
   d.form = decodeForm(code, start, d, end);
-  d.targetCode = v.data[start];
+  d.targetCode = data[start];
   d.end = static_cast<std::uint16_t>(end);
-  d.pc = keepCode(v, start, code.last(), d) ? pc : 0;
+  d.pc = keepCode(data, start, code.last(), d) ? pc : 0;
   // Code the table handler must run is never run here, whatever was kept.
   if (code.last() > 0xFFFF) d.form = DecodedForm::None;
 }

@@ -142,12 +142,12 @@ inline std::uint16_t runDecoded(Machine& m, FastView& v, const DecodedAssignment
 
 }  // namespace fast
 
-/// Decodes the assignment at `pc` (just after its target's type byte) into `d`: `v = w`,
-/// `v = a + b` or `v = a - b`, v a plain long or full-length variable, w a plain variable, a and b
-/// plain variables, one-word literals or 0, and the token after the statement one that ends an
-/// expression; form None for any other statement. Code longer than an entry keeps is decoded
-/// with pc 0, to be decoded again each time.
-void decodeAssignment(const FastView& v, std::uint16_t pc, DecodedAssignment& d);
+/// Decodes the assignment at `pc` of the main data area `data` (just after its target's type
+/// byte) into `d`: `v = w`, `v = a + b` or `v = a - b`, v a plain long or full-length variable, w a
+/// plain variable, a and b plain variables, one-word literals or 0, and the token after the
+/// statement one that ends an expression; form None for any other statement. Code longer than an
+/// entry keeps is decoded with pc 0, to be decoded again each time.
+void decodeAssignment(const std::uint8_t* data, std::uint16_t pc, DecodedAssignment& d);
 
 /// Runs the assignment at `pc` (just after its target's type byte) when it is of a fast form,
 /// from its decoded entry while its code stays as it was decoded, and the operands and target
@@ -155,7 +155,7 @@ void decodeAssignment(const FastView& v, std::uint16_t pc, DecodedAssignment& d)
 /// the statement, or kDeclined.
 inline std::uint16_t assignFast(Machine& m, FastView& v, std::uint16_t pc) {
   DecodedAssignment& d = m.decoded.entryFor(pc);
-  if (!fast::stillDecoded(v, d, pc)) decodeAssignment(v, pc, d);
+  if (!fast::stillDecoded(v, d, pc)) decodeAssignment(v.data, pc, d);
   return fast::runDecoded(m, v, d);
 }
 
