@@ -47,6 +47,19 @@ void reduceBy(Mantissa& u, const Mantissa& numerator, std::uint16_t addend, std:
   realQuotientOf(u, numerator, denominator, f);
 }
 
+/// atan u = atan(2^-bits) + atan((2^bits u - 1) / (u + 2^bits)): adds the constant to `a` and
+/// leaves the reduced argument in u.
+void peelAtanOfPowerOfTwo(Machine& m, Constant atanOfPower, unsigned bits, SignedMantissa& a, Mantissa& u,
+                          const Mantissa& one, std::size_t f) {
+  Mantissa peeled;
+  constantAt(m, atanOfPower, f, peeled);
+  accumulate(a, peeled, false);
+  Mantissa numerator = u;
+  shiftUp(numerator, bits);
+  subtractFrom(numerator, one);
+  reduceBy(u, numerator, std::uint16_t(1u << bits), f);
+}
+
 /// The mantissa of pi at f fraction words shifted right by `bits` (pi/2, pi/4).
 void piShifted(Machine& m, std::size_t bits, Mantissa& x) {
   constantAt(m, Constant::Pi, fractionWords(m), x);
@@ -86,31 +99,14 @@ void realAtan(Machine& m, ValueRef v) {
   }
   SignedMantissa a;
   Mantissa peeled;
-  Mantissa numerator;
   bool subtractSeries = false;
-  if (leadingWordAtLeast(u, f, 0x8000)) {
-    // atan u = atan(1/2) + atan((2u - 1) / (u + 2))
-    constantAt(m, Constant::AtanHalf, f, peeled);
-    accumulate(a, peeled, false);
-    numerator = u;
-    shiftUp(numerator, 1);
-    subtractFrom(numerator, one);
-    reduceBy(u, numerator, 2, f);
-  }
-  if (leadingWordAtLeast(u, f, 0x4000)) {
-    // atan u = atan(1/4) + atan((4u - 1) / (u + 4))
-    constantAt(m, Constant::AtanQuarter, f, peeled);
-    accumulate(a, peeled, false);
-    numerator = u;
-    shiftUp(numerator, 2);
-    subtractFrom(numerator, one);
-    reduceBy(u, numerator, 4, f);
-  }
+  if (leadingWordAtLeast(u, f, 0x8000)) peelAtanOfPowerOfTwo(m, Constant::AtanHalf, 1, a, u, one, f);
+  if (leadingWordAtLeast(u, f, 0x4000)) peelAtanOfPowerOfTwo(m, Constant::AtanQuarter, 2, a, u, one, f);
   if (leadingWordAtLeast(u, f, 0x2000)) {
     // atan u = atan(1/4) - atan((1 - 4u) / (u + 4))
     constantAt(m, Constant::AtanQuarter, f, peeled);
     accumulate(a, peeled, false);
-    numerator = one;
+    Mantissa numerator = one;
     Mantissa fourU = u;
     shiftUp(fourU, 2);
     subtractFrom(numerator, fourU);
